@@ -1,0 +1,11 @@
+# Writes each SQL file as a raw string constant: <stem>Sql().
+set(out "// Generated from data/*.sql\n#include <QString>\nnamespace schema_sql {\n")
+string(REPLACE "|" ";" inputs "${IN}")
+foreach(file ${inputs})
+    get_filename_component(stem ${file} NAME_WE)
+    file(READ ${file} text)
+    string(APPEND out "QString ${stem}Sql() { return QStringLiteral(R\"__sql__(${text})__sql__\"); }\n")
+endforeach()
+string(APPEND out "}\n")
+file(WRITE ${OUT}.tmp "${out}")
+file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,161 @@
+-- Tables of the main database besides mavren and the code tables.
+
+-- Directory of the code tables: row k (by ID) names the code table of mavren position 24 + k.
+CREATE TABLE code (
+    ID        INTEGER PRIMARY KEY,
+    code_mean TEXT DEFAULT NULL
+);
+
+-- Candidates for review panels: mavren's columns without mvn_zyyj, then the placement.
+CREATE TABLE selectedmvn (
+    MVN_IDCARD   TEXT COLLATE NOCASE PRIMARY KEY NOT NULL,
+    MVN_NAME     TEXT DEFAULT NULL,
+    MVN_COMPANY  TEXT DEFAULT NULL,
+    MVN_ADDRESS  TEXT DEFAULT NULL,
+    CPY_EXTNAME  TEXT DEFAULT NULL,
+    CPY_PHONE    TEXT DEFAULT NULL,
+    MBL_PHONE    TEXT DEFAULT NULL,
+    MVN_POSTCODE TEXT DEFAULT NULL,
+    MVN_FAXNUM   TEXT DEFAULT NULL,
+    EMAIL        TEXT DEFAULT NULL,
+    UNIVERSITY   TEXT DEFAULT NULL,
+    GRD_TIME     INTEGER DEFAULT 0,
+    MVN_POSITION TEXT DEFAULT NULL,
+    SECRETARY    TEXT DEFAULT NULL,
+    SEC_PHONE    TEXT DEFAULT NULL,
+    CPY_OPINION  TEXT DEFAULT NULL,
+    AUTH_OPINION TEXT DEFAULT NULL,
+    AWARD_INFO   TEXT DEFAULT NULL,
+    MVN_BIRTH    INTEGER DEFAULT 0,
+    MVN_MAJOR    TEXT DEFAULT NULL,
+    MVN_MAJOR1   TEXT DEFAULT NULL,
+    MVN_MAJOR2   TEXT DEFAULT NULL,
+    HOME_PHONE   TEXT DEFAULT NULL,
+    CODE_01_ID INTEGER DEFAULT 0, CODE_02_ID INTEGER DEFAULT 0, CODE_03_ID INTEGER DEFAULT 0,
+    CODE_04_ID INTEGER DEFAULT 0, CODE_05_ID INTEGER DEFAULT 0, CODE_06_ID INTEGER DEFAULT 0,
+    CODE_07_ID INTEGER DEFAULT 0, CODE_08_ID INTEGER DEFAULT 0, CODE_09_ID INTEGER DEFAULT 0,
+    CODE_10_ID INTEGER DEFAULT 0, CODE_11_ID INTEGER DEFAULT 0, CODE_12_ID INTEGER DEFAULT 0,
+    CODE_13_ID INTEGER DEFAULT 0, CODE_14_ID INTEGER DEFAULT 0, CODE_15_ID INTEGER DEFAULT 0,
+    CODE_16_ID INTEGER DEFAULT 0, CODE_17_ID INTEGER DEFAULT 0, CODE_18_ID INTEGER DEFAULT 0,
+    CODE_19_ID INTEGER DEFAULT 0,
+    PSJG_AWARD INTEGER DEFAULT 0,
+    PSJG_BASIC INTEGER DEFAULT 0,
+    PSJG_TECH  INTEGER DEFAULT 0,
+    KXYS       INTEGER DEFAULT 0,
+    GCYS       INTEGER DEFAULT 0,
+    RealPSJG   INTEGER DEFAULT 0,
+    rpsjgname  TEXT DEFAULT NULL,
+    tabl       TEXT DEFAULT NULL,
+    code       INTEGER DEFAULT 0,
+    zywyh      TEXT DEFAULT NULL,
+    award      TEXT DEFAULT NULL
+);
+
+-- The recycle bin: mavren's 48 columns, the deletion time (yyyy-MM-dd HH:mm:ss) and a spare column.
+CREATE TABLE BackUp (
+    MVN_IDCARD   TEXT COLLATE NOCASE NOT NULL,
+    MVN_NAME     TEXT DEFAULT NULL,
+    MVN_COMPANY  TEXT DEFAULT NULL,
+    MVN_ADDRESS  TEXT DEFAULT NULL,
+    CPY_EXTNAME  TEXT DEFAULT NULL,
+    CPY_PHONE    TEXT DEFAULT NULL,
+    MBL_PHONE    TEXT DEFAULT NULL,
+    MVN_POSTCODE TEXT DEFAULT NULL,
+    MVN_FAXNUM   TEXT DEFAULT NULL,
+    EMAIL        TEXT DEFAULT NULL,
+    UNIVERSITY   TEXT DEFAULT NULL,
+    GRD_TIME     INTEGER DEFAULT 0,
+    MVN_POSITION TEXT DEFAULT NULL,
+    SECRETARY    TEXT DEFAULT NULL,
+    SEC_PHONE    TEXT DEFAULT NULL,
+    CPY_OPINION  TEXT DEFAULT NULL,
+    AUTH_OPINION TEXT DEFAULT NULL,
+    AWARD_INFO   TEXT DEFAULT NULL,
+    MVN_BIRTH    INTEGER DEFAULT 0,
+    MVN_MAJOR    TEXT DEFAULT NULL,
+    MVN_MAJOR1   TEXT DEFAULT NULL,
+    MVN_MAJOR2   TEXT DEFAULT NULL,
+    HOME_PHONE   TEXT DEFAULT NULL,
+    mvn_zyyj     TEXT DEFAULT NULL,
+    CODE_01_ID INTEGER DEFAULT 0, CODE_02_ID INTEGER DEFAULT 0, CODE_03_ID INTEGER DEFAULT 0,
+    CODE_04_ID INTEGER DEFAULT 0, CODE_05_ID INTEGER DEFAULT 0, CODE_06_ID INTEGER DEFAULT 0,
+    CODE_07_ID INTEGER DEFAULT 0, CODE_08_ID INTEGER DEFAULT 0, CODE_09_ID INTEGER DEFAULT 0,
+    CODE_10_ID INTEGER DEFAULT 0, CODE_11_ID INTEGER DEFAULT 0, CODE_12_ID INTEGER DEFAULT 0,
+    CODE_13_ID INTEGER DEFAULT 0, CODE_14_ID INTEGER DEFAULT 0, CODE_15_ID INTEGER DEFAULT 0,
+    CODE_16_ID INTEGER DEFAULT 0, CODE_17_ID INTEGER DEFAULT 0, CODE_18_ID INTEGER DEFAULT 0,
+    CODE_19_ID INTEGER DEFAULT 0,
+    PSJG_AWARD INTEGER DEFAULT 0,
+    PSJG_BASIC INTEGER DEFAULT 0,
+    PSJG_TECH  INTEGER DEFAULT 0,
+    KXYS       INTEGER DEFAULT 0,
+    GCYS       INTEGER DEFAULT 0,
+    DelDate    TEXT DEFAULT NULL,
+    Spare      TEXT DEFAULT NULL
+);
+CREATE INDEX BackUp_entry ON BackUp (MVN_IDCARD, DelDate);
+
+-- Catalogue of the list columns.
+CREATE TABLE field (
+    ID           INTEGER PRIMARY KEY,
+    Field_Name   TEXT UNIQUE DEFAULT NULL,
+    field_lenth  INTEGER DEFAULT 0,
+    field_relate TEXT DEFAULT NULL,
+    Field_IsShow INTEGER DEFAULT 0,
+    orderby      INTEGER DEFAULT 0
+);
+
+INSERT INTO code (ID, code_mean) VALUES
+    (1, 'CODE_01'), (2, 'CODE_02'), (3, 'CODE_03'), (4, 'CODE_04'), (5, 'CODE_05'),
+    (6, 'CODE_06'), (7, 'CODE_07'), (8, 'CODE_08'), (9, 'CODE_09'), (10, 'CODE_10'),
+    (11, 'CODE_11'), (12, 'CODE_12'), (13, 'CODE_13'), (14, 'CODE_14'), (15, 'CODE_15'),
+    (16, 'CODE_16'), (17, 'CODE_17'), (18, 'CODE_18'), (19, 'CODE_19');
+
+-- Rows 1 to 3 are always shown, the ID number third: every list finds its record by sub-item 2.
+-- A group column directly follows its parent, since lists decode a group through the column before it.
+-- 出生年月 and 毕业时间 show year-month, the query window tests their plain year columns by caption.
+INSERT INTO field (ID, Field_Name, field_lenth, field_relate, Field_IsShow, orderby) VALUES
+    (1, '姓名', 1200, 'MVN_NAME', 1, 1),
+    (2, '性别', 700, 'CODE_01_ID', 1, 2),
+    (3, '身份证号', 2300, 'MVN_IDCARD', 1, 3),
+    (4, '出生年月', 1100, 'MVN_BIRTH || ''-'' || CODE_18_ID', 1, 4),
+    (5, '工作单位', 3000, 'MVN_COMPANY', 1, 5),
+    (6, '职称', 1800, 'CODE_07_ID', 1, 6),
+    (7, '行政职务', 1800, 'MVN_POSITION', 1, 7),
+    (8, '科技奖励专业评委会', 2200, 'CODE_11_ID', 1, 8),
+    (9, '科技奖励专业评审组', 2200, 'CODE_12_ID', 1, 9),
+    (10, '基础科研技术领域', 2000, 'CODE_13_ID', 1, 10),
+    (11, '基础科研专业组', 2000, 'CODE_14_ID', 1, 11),
+    (12, '技术基础技术领域', 2000, 'CODE_15_ID', 1, 12),
+    (13, '技术基础专业组', 2000, 'CODE_16_ID', 1, 13),
+    (14, '单位电话', 1600, 'CPY_PHONE', 1, 14),
+    (15, '移动电话', 1600, 'MBL_PHONE', 1, 15),
+    (16, '民族', 1000, 'CODE_02_ID', 0, 0),
+    (17, '政治面貌', 1400, 'CODE_17_ID', 0, 0),
+    (18, '主管部门', 2800, 'CODE_03_ID', 0, 0),
+    (19, '单位对外名称', 3000, 'CPY_EXTNAME', 0, 0),
+    (20, '通信地址', 3000, 'MVN_ADDRESS', 0, 0),
+    (21, '邮政编码', 1000, 'MVN_POSTCODE', 0, 0),
+    (22, '传真', 1600, 'MVN_FAXNUM', 0, 0),
+    (23, '电子邮件', 2400, 'EMAIL', 0, 0),
+    (24, '住宅电话', 1600, 'HOME_PHONE', 0, 0),
+    (25, '秘书或联系人', 1400, 'SECRETARY', 0, 0),
+    (26, '联系人电话', 1600, 'SEC_PHONE', 0, 0),
+    (27, '毕业时间', 1100, 'GRD_TIME || ''-'' || CODE_19_ID', 0, 0),
+    (28, '毕业学校', 2400, 'UNIVERSITY', 0, 0),
+    (29, '所学专业', 2000, 'MVN_MAJOR', 0, 0),
+    (30, '业务专长1', 2400, 'MVN_MAJOR1', 0, 0),
+    (31, '业务专长2', 2400, 'MVN_MAJOR2', 0, 0),
+    (32, '文化程度', 1400, 'CODE_04_ID', 0, 0),
+    (33, '最高学位', 1000, 'CODE_05_ID', 0, 0),
+    (34, '行政级别', 1200, 'CODE_06_ID', 0, 0),
+    (35, '懂何种外语', 1400, 'CODE_08_ID', 0, 0),
+    (36, '人员密级', 1200, 'CODE_09_ID', 0, 0),
+    (37, '出生月份', 1000, 'CODE_18_ID', 0, 0),
+    (38, '毕业月份', 1000, 'CODE_19_ID', 0, 0),
+    (39, '科学院院士', 1200, 'KXYS', 0, 0),
+    (40, '工程院院士', 1200, 'GCYS', 0, 0),
+    (41, '推荐科技奖励', 1400, 'PSJG_AWARD', 0, 0),
+    (42, '推荐基础科研', 1400, 'PSJG_BASIC', 0, 0),
+    (43, '推荐技术基础', 1400, 'PSJG_TECH', 0, 0),
+    (44, '单位推荐意见', 3000, 'CPY_OPINION', 0, 0),
+    (45, '主管部门审批意见', 3000, 'AUTH_OPINION', 0, 0);

@@ -1,0 +1,16 @@
+# The installation's SQL is compiled into core, so the build's databases and every test fixture
+# come from the same text.
+set(SCHEMA_FILES
+    ${CMAKE_CURRENT_LIST_DIR}/mavren.sql
+    ${CMAKE_CURRENT_LIST_DIR}/codes.sql
+    ${CMAKE_CURRENT_LIST_DIR}/mvndb.sql
+    ${CMAKE_CURRENT_LIST_DIR}/templete.sql
+    ${CMAKE_CURRENT_LIST_DIR}/register.sql)
+set(SCHEMA_SOURCE ${CMAKE_BINARY_DIR}/generated/schema_sql.cpp)
+string(REPLACE ";" "|" schema_inputs "${SCHEMA_FILES}")
+add_custom_command(
+    OUTPUT ${SCHEMA_SOURCE}
+    COMMAND ${CMAKE_COMMAND} "-DOUT=${SCHEMA_SOURCE}" "-DIN=${schema_inputs}"
+            -P ${CMAKE_CURRENT_LIST_DIR}/embed_sql.cmake
+    DEPENDS ${SCHEMA_FILES} ${CMAKE_CURRENT_LIST_DIR}/embed_sql.cmake
+    VERBATIM)

@@ -1,0 +1,163 @@
+#include "database.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QUrl>
+
+QString quoteName(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+namespace db {
+
+bool open(const QString &connectionName, const QString &path, OpenMode mode, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        if (error)
+            *error = QStringLiteral("%1: no such database file").arg(path);
+        return false;
+    }
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        // A URI with mode=rw or mode=ro keeps SQLite from creating the file.
+        QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
+        uri.setQuery(mode == OpenMode::ReadOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+        database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+        QString options = QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=2000");
+        if (mode == OpenMode::ReadOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        database.setConnectOptions(options);
+        bool ok = database.open();
+        QString failure = ok ? QString() : database.lastError().text();
+        if (ok) {
+            // A damaged file opens; the first read tells.
+            QSqlQuery probe(database);
+            ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+            if (!ok)
+                failure = probe.lastError().text();
+        }
+        if (ok)
+            return true;
+        if (error)
+            *error = failure;
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return false;
+}
+
+void close(const QString &connectionName)
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(connectionName, false);
+        if (database.isOpen())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+QSqlDatabase MainConnection()
+{
+    return QSqlDatabase::database(QLatin1String(MainConnectionName), false);
+}
+
+bool prepare(QSqlQuery &query, const Statement &statement, QString *error)
+{
+    if (!query.prepare(statement.text)) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    for (int i = 0; i < statement.values.size(); ++i)
+        query.bindValue(i, statement.values.at(i));
+    return true;
+}
+
+bool exec(const QSqlDatabase &db, const Statement &statement, QString *error, int *rowsAffected)
+{
+    QSqlQuery query(db);
+    if (!prepare(query, statement, error))
+        return false;
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    if (rowsAffected)
+        *rowsAffected = query.numRowsAffected();
+    return true;
+}
+
+std::optional<QVariant> scalar(const QSqlDatabase &db, const Statement &statement, QString *error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!prepare(query, statement, error))
+        return std::nullopt;
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return std::nullopt;
+    }
+    if (!query.next())
+        return std::nullopt;
+    return query.value(0);
+}
+
+bool execScript(const QSqlDatabase &db, const QString &script, QString *error)
+{
+    // Statements end with ';' at the end of a line; comment lines are skipped.
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("--")) || trimmed.isEmpty())
+            continue;
+        current += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1Char(';'))) {
+            QSqlQuery query(db);
+            if (!query.exec(current)) {
+                if (error)
+                    *error = query.lastError().text() + QStringLiteral(" in: ") + current.left(200);
+                return false;
+            }
+            current.clear();
+        }
+    }
+    return true;
+}
+
+} // namespace db
+
+Transaction::Transaction(const QSqlDatabase &db, QString *error) : m_db(db)
+{
+    m_active = m_db.transaction();
+    if (!m_active && error)
+        *error = m_db.lastError().text();
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        m_db.rollback();
+}
+
+bool Transaction::commit(QString *error)
+{
+    if (!m_active) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("no transaction is active");
+        return false;
+    }
+    if (!m_db.commit()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false; // the destructor rolls back
+    }
+    m_active = false;
+    return true;
+}

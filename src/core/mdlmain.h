@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class IPrompter;
+class QWidget;
+class SingleInstance;
+
+// Start-up, and what it sets for the whole run.
+namespace Mdlmain {
+
+// The program's folder followed by "/DB/MVNDB.mdb" (letter case of the folder names as on disk).
+QString DatabasePath();
+
+// The query window's vocabulary, filled once at start-up.
+const QStringList &OperatorCaptions();
+const QStringList &SqlOperators();
+const QStringList &CompareOperators();
+void InitOperatorCaptions();
+void InitSqlOperators();
+void InitCompareOperators();
+
+inline const QString SecondCopyMessage = QStringLiteral(
+    "Lirestan的一个副本正在运行中，请从Windows资源管理器中结束“mavren.exe”进程后再运行本程序");
+
+// Refuses a second copy, opens MainConnection, fills the operator tables, loads the code
+// tables and shows the window that `createMainWindow` makes. Answers that window, or nullptr
+// when the program must end.
+QWidget *StartUp(IPrompter &prompter, SingleInstance &instance,
+                 const std::function<QWidget *()> &createMainWindow);
+
+} // namespace Mdlmain

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <optional>
+
+// The program's folder: DB/, Photo/, DelPhoto/ and Templete/ live under it. Names below it are
+// matched without regard to letter case.
+namespace ProgramFolder {
+
+// Defaults to the folder of the executable; tests point it at a temporary folder.
+void setRoot(const QString &root);
+QString root();
+
+// The path of `relative` (components separated by '/') under the root. Each component that
+// exists in some letter case is taken as it is on disk; the rest are kept as given.
+QString resolve(const QString &relative);
+
+} // namespace ProgramFolder
+
+// One photo file per specialist, named by the bare ID number.
+namespace PhotoStore {
+
+enum class Folder { Photo, DelPhoto };
+
+// True when `name` can stand as one file name: not empty, not "." or "..", no '/', '\\',
+// NUL or other control character. No path is ever built from any other ID.
+bool isPlainFileName(const QString &name);
+
+// The photo file of `id` in `folder` (whether or not it exists), or nothing for an ID that is
+// not a plain file name.
+std::optional<QString> photoPath(Folder folder, const QString &id);
+
+// True when the photo file of `id` exists.
+bool hasPhoto(Folder folder, const QString &id);
+
+// Copies `from` over `to` through a temporary file renamed into place: the target is never
+// destroyed before the copy is complete, and a file is never copied onto itself (that succeeds
+// and does nothing).
+[[nodiscard]] bool copyReplace(const QString &from, const QString &to, QString *error);
+
+// Moves `from` to `to`, replacing `to`; the source goes only once the target is in place.
+[[nodiscard]] bool moveReplace(const QString &from, const QString &to, QString *error);
+
+// Loads a picture by its content (photo files have no extension); a null image when the
+// format cannot be read.
+QImage loadPicture(const QString &path);
+
+} // namespace PhotoStore

@@ -1,0 +1,27 @@
+#include "progress.h"
+
+#include <QProgressBar>
+#include <cmath>
+
+double progressAfter(int i, int n, int maximum)
+{
+    if (n <= 0)
+        return 0;
+    const double q = double(maximum) * i / n;
+    return q >= 100 ? 100 : q;
+}
+
+void ProgressBarSink::setProgress(double value)
+{
+    m_value = value;
+    if (!m_bar)
+        return;
+    const int shown = int(std::lround(value));
+    if (shown != m_bar->value())
+        m_bar->setValue(shown);
+}
+
+int ProgressBarSink::maximum() const
+{
+    return m_bar ? m_bar->maximum() : 100;
+}

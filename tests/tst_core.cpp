@@ -1,0 +1,414 @@
+// Data access, the code dictionary, the installation schema and the shared file rules.
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+
+#include "core/codemeanings.h"
+#include "core/convert.h"
+#include "core/database.h"
+#include "core/dbrecord.h"
+#include "core/programfolder.h"
+#include "core/progress.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+class tst_core : public QObject
+{
+    Q_OBJECT
+private slots:
+    void schemaPositions_data();
+    void schemaPositions();
+    void installedCodeTables();
+    void installedFieldCatalogue();
+    void fieldRelateValidOverListedTables();
+
+    void rowReader();
+    void rowCountFailureReachesCaller();
+    void fromClause();
+    void fieldsName();
+
+    void codeMeaningAt();
+    void codeDictionaryFlatAndGroup();
+
+    void toInt16_data();
+    void toInt16();
+
+    void openNeverCreates();
+    void transactionRollsBack();
+
+    void plainFileNames_data();
+    void plainFileNames();
+    void resolverIgnoresCase();
+    void copyReplace();
+    void progress();
+};
+
+// One row per table addressed by position: the built database must have exactly these columns.
+void tst_core::schemaPositions_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+    QTest::newRow("mavren") << "DB/MVNDB.mdb" << "mavren" << Schema::mavrenColumns();
+    QTest::newRow("selectedmvn") << "DB/MVNDB.mdb" << "selectedmvn" << Schema::candidateColumns();
+    QTest::newRow("BackUp") << "DB/MVNDB.mdb" << "BackUp" << Schema::backUpColumns();
+    QTest::newRow("field") << "DB/MVNDB.mdb" << "field"
+                           << QStringList{"ID", "Field_Name", "field_lenth", "field_relate", "Field_IsShow", "orderby"};
+    QTest::newRow("CODE_07") << "DB/MVNDB.mdb" << "CODE_07" << QStringList{"code_name", "code_mean"};
+    QTest::newRow("exchange mavren") << "DB/Templete.mdb" << "mavren" << Schema::mavrenColumns();
+    QTest::newRow("register") << "DB/Register.mdb" << "专家注册表" << QStringList{"专家姓名", "备注"};
+}
+
+void tst_core::schemaPositions()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+    // The installed file itself, as the build laid it out.
+    const QString path = qEnvironmentVariable("MAVREN_PROGRAM_DIR") + QLatin1Char('/') + database;
+    QString error;
+    QVERIFY2(db::open("schema-check", path, db::OpenMode::ReadOnly, &error), qPrintable(error));
+    const auto names = dbRecord::GetFieldsName(table, QSqlDatabase::database("schema-check"), &error);
+    db::close("schema-check");
+    QVERIFY2(names, qPrintable(error));
+    QCOMPARE(*names, columns);
+    QCOMPARE(Schema::mavrenColumns().size(), Schema::MavrenColumnCount);
+    QCOMPARE(Schema::candidateColumns().size(), Schema::CandidateColumnCount);
+    QCOMPARE(Schema::backUpColumns().size(), Schema::BackUpColumnCount);
+    QCOMPARE(Schema::mavrenColumns().at(Schema::mavren::codeColumn(10)), QStringLiteral("CODE_10_ID"));
+    QCOMPARE(Schema::mavrenColumns().at(Schema::mavren::GCYS), QStringLiteral("GCYS"));
+}
+
+void tst_core::installedCodeTables()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    // Code maintenance treats these first rows as built in.
+    const QList<QPair<int, int>> counts = {{1, 2}, {2, 58}, {3, 74}, {4, 12}, {5, 4}, {7, 22},
+                                           {8, 26}, {9, 4}, {17, 12}, {18, 12}, {19, 12}};
+    for (const auto &[n, count] : counts)
+        QCOMPARE(f.value(QStringLiteral("select count(*) from %1").arg(CodeDictionary::tableName(n))).toInt(), count);
+    QCOMPARE(f.value("select count(*) from code").toInt(), 19);
+    QCOMPARE(f.value("select code_mean from code order by ID limit 1 offset 18").toString(), QStringLiteral("CODE_19"));
+    QVERIFY(!f.value("select code_mean from CODE_10 where code_name=4").toString().isEmpty());
+    // Flat tables: code_name is the position. Groups: 100 × parent + n, n from 1 without gaps.
+    for (int n = 1; n <= 19; ++n) {
+        const QString table = CodeDictionary::tableName(n);
+        QSqlQuery q(f.db());
+        QVERIFY(q.exec("select code_name from " + table + codeTableStoredOrder()));
+        int position = 0, parent = -1, group = 0;
+        while (q.next()) {
+            const int code = q.value(0).toInt();
+            if (!CodeDictionary::isGroupTable(n)) {
+                QCOMPARE(code, ++position);
+                continue;
+            }
+            if (code / 100 != parent) {
+                parent = code / 100;
+                group = 0;
+                QVERIFY(f.value(QStringLiteral("select count(*) from %1 where code_name=?")
+                                    .arg(CodeDictionary::tableName(n - 1)), {parent}).toInt() == 1);
+            }
+            QCOMPARE(code % 100, ++group);
+            QVERIFY(group <= 39);
+        }
+    }
+    // The blank exchange database carries the eleven exchanged tables with the same rows.
+    QString error;
+    QVERIFY(db::open("exchange", f.path("DB/Templete.mdb"), db::OpenMode::ReadOnly, &error));
+    {
+        QSqlDatabase exchange = QSqlDatabase::database("exchange");
+        QCOMPARE(db::scalar(exchange, Statement("select count(*) from CODE_03")).value().toInt(), 74);
+        QVERIFY(!db::scalar(exchange, Statement("select count(*) from CODE_11"), &error));
+    }
+    db::close("exchange");
+}
+
+void tst_core::installedFieldCatalogue()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QCOMPARE(f.value("select field_relate from field where ID=1").toString(), QStringLiteral("MVN_NAME"));
+    QCOMPARE(f.value("select field_relate from field where ID=3").toString(), QStringLiteral("MVN_IDCARD"));
+    QCOMPARE(f.value("select count(*) from field where ID<=3 and Field_IsShow=1 and orderby=ID").toInt(), 3);
+    // Each group column right after its parent, by ID and by orderby.
+    for (const auto &[parent, group] : {std::pair{"CODE_11_ID", "CODE_12_ID"}, {"CODE_13_ID", "CODE_14_ID"},
+                                        {"CODE_15_ID", "CODE_16_ID"}}) {
+        const int parentId = f.value("select ID from field where field_relate=?", {parent}).toInt();
+        QCOMPARE(f.value("select ID from field where field_relate=?", {group}).toInt(), parentId + 1);
+        const int parentOrder = f.value("select orderby from field where field_relate=?", {parent}).toInt();
+        const int groupOrder = f.value("select orderby from field where field_relate=?", {group}).toInt();
+        QVERIFY(parentOrder == 0 ? groupOrder == 0 : groupOrder == parentOrder + 1);
+    }
+    // Shown columns are numbered 1..k without gaps.
+    const int shown = f.value("select count(*) from field where Field_IsShow=1").toInt();
+    QCOMPARE(f.value("select max(orderby) from field where Field_IsShow=1").toInt(), shown);
+    QCOMPARE(f.value("select count(distinct orderby) from field where Field_IsShow=1").toInt(), shown);
+}
+
+void tst_core::fieldRelateValidOverListedTables()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    const auto rows = dbRecord::GetRows(Statement("select field_relate from field order by ID"), nullptr);
+    QVERIFY(rows && !rows->isEmpty());
+    for (const QVariantList &row : *rows) {
+        for (const char *table : {"mavren", "selectedmvn", "BackUp"}) {
+            QString error;
+            const Statement s("select " + row.at(0).toString() + " from " + table);
+            QVERIFY2(dbRecord::GetRSCount(s, &error), qPrintable(row.at(0).toString() + ": " + error));
+        }
+    }
+}
+
+void tst_core::rowReader()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "张三"}, {"MVN_BIRTH", 1960}}));
+    QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "李四"}}));
+    const Statement all("select MVN_IDCARD, MVN_NAME, MVN_COMPANY, MVN_BIRTH from mavren where MVN_IDCARD like ? "
+                        "order by MVN_IDCARD", {"%"});
+
+    QVariantList rowValues;
+    QVERIFY(dbRecord::GetRSContent(all, 0, rowValues));
+    QCOMPARE(rowValues.size(), 4);
+    QCOMPARE(rowValues.at(1).toString(), QStringLiteral("张三"));
+    // A Null column reads as the empty text; others keep their types.
+    QCOMPARE(rowValues.at(2), QVariant(QStringLiteral("")));
+    QCOMPARE(rowValues.at(3).typeId(), QMetaType::LongLong);
+
+    // No rows, or a failing statement: the buffer stays, and the caller is told.
+    const QVariantList before = rowValues;
+    QVERIFY(!dbRecord::GetRSContent(Statement("select * from mavren where MVN_IDCARD=?", {"none"}), 0, rowValues));
+    QCOMPARE(rowValues, before);
+    QVERIFY(!dbRecord::GetRSContent(Statement("select nonsense from"), 0, rowValues));
+    QCOMPARE(rowValues, before);
+
+    // A row number equal to the count gives one empty text per column.
+    QVERIFY(!dbRecord::GetRSContent(all, 2, rowValues));
+    QCOMPARE(rowValues, QVariantList(4, QStringLiteral("")));
+
+    QVERIFY(dbRecord::GetRSContent(all, 1, rowValues));
+    QCOMPARE(rowValues.at(0).toString(), QStringLiteral("B2"));
+    QCOMPARE(dbRecord::GetRSCount(all, nullptr).value_or(-1), 2);
+}
+
+void tst_core::rowCountFailureReachesCaller()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QString error;
+    QVERIFY(!dbRecord::GetRSCount(Statement("select from where"), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_core::fromClause()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    const auto from = dbRecord::GetFromSql(nullptr);
+    QVERIFY(from);
+    QVERIFY(from->startsWith(QString(" from") + QString(19, '(') + "mavren left JOIN code_01"));
+    QVERIFY(from->endsWith(" left join CODE_19 on CODE_19.CODE_NAME=mavren.CODE_19_ID)"));
+    QVERIFY(f.addSpecialist("A1", {{"CODE_01_ID", 2}, {"CODE_07_ID", 3}}));
+    QString error;
+    QCOMPARE(dbRecord::GetRSCount(Statement("select mavren.MVN_IDCARD" + *from), &error).value_or(-1), 1);
+
+    // A directory of one row joins only the first table.
+    QVERIFY(f.exec("delete from code where ID>1"));
+    QCOMPARE(*dbRecord::GetFromSql(nullptr),
+             QStringLiteral(" from(mavren left JOIN code_01 ON code_01.Code_name=mavren.code_01_ID)"));
+}
+
+void tst_core::fieldsName()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QString error;
+    QVERIFY(!dbRecord::GetFieldsName("no_such_table", f.db(), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_core::codeMeaningAt()
+{
+    const QStringList flat{"男", "女", ""};
+    QCOMPARE(CodeMeaningAt(flat, 1), QStringLiteral("男"));
+    QCOMPARE(CodeMeaningAt(flat, 2), QStringLiteral("女"));
+    QCOMPARE(CodeMeaningAt(flat, 0), QString());
+    QCOMPARE(CodeMeaningAt(flat, 3), QString());
+    QCOMPARE(CodeMeaningAt(flat, -1), QString());
+    QCOMPARE(CodeMeaningAt(flat, 40000), QString());
+}
+
+void tst_core::codeDictionaryFlatAndGroup()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.exec("delete from CODE_12"));
+    QVERIFY(f.exec("insert into CODE_12 values (101,'甲'),(102,'乙'),(301,'丙')"));
+    // A flat table with a middle row removed: position, not code_name, decides.
+    QVERIFY(f.exec("delete from CODE_05 where code_name=2"));
+    // A meaning without a value reads as the empty text.
+    QVERIFY(f.exec("update CODE_01 set code_mean=null where code_name=1"));
+    CodeDictionary dictionary;
+    QString error;
+    QVERIFY2(dictionary.load(f.db(), &error), qPrintable(error));
+
+    const QStringList &groups = dictionary.member(12);
+    QCOMPARE(groups.size(), 302);
+    QCOMPARE(CodeMeaningAt(groups, 302), QStringLiteral("丙"));
+    QCOMPARE(CodeMeaningAt(groups, 103), QStringLiteral("乙"));
+    QCOMPARE(CodeMeaningAt(groups, 104), QString());
+    QCOMPARE(CodeMeaningAt(groups, 303), QString());
+
+    const QString third = f.value("select code_mean from CODE_05 where code_name=3").toString();
+    QCOMPARE(CodeMeaningAt(dictionary.member(5), 2), third);
+    QCOMPARE(dictionary.member(5).size(), 4);
+    QCOMPARE(CodeMeaningAt(dictionary.member(1), 1), QString());
+
+    // An empty table decodes everything to the empty text; a missing one fails the load.
+    QVERIFY(f.exec("delete from CODE_06"));
+    QVERIFY(dictionary.load(f.db(), &error));
+    QCOMPARE(dictionary.member(6).size(), 1);
+    QVERIFY(f.exec("drop table CODE_09"));
+    QVERIFY(!dictionary.load(f.db(), &error));
+    QVERIFY(error.contains("CODE_09"));
+}
+
+void tst_core::toInt16_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("expected"); // -99999: none
+    QTest::newRow("digits") << QVariant("12") << 12;
+    QTest::newRow("blanks") << QVariant(" 3 ") << 3;
+    QTest::newRow("number") << QVariant(qlonglong(302)) << 302;
+    QTest::newRow("half to even") << QVariant("2.5") << 2;
+    QTest::newRow("max") << QVariant("32767") << 32767;
+    QTest::newRow("too large") << QVariant("32768") << -99999;
+    QTest::newRow("text") << QVariant("abc") << -99999;
+    QTest::newRow("empty") << QVariant("") << -99999;
+    QTest::newRow("null") << QVariant() << -99999;
+}
+
+void tst_core::toInt16()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, expected);
+    const auto result = ::toInt16(value);
+    QCOMPARE(result ? int(*result) : -99999, expected);
+}
+
+void tst_core::openNeverCreates()
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("missing.mdb");
+    ScriptedPrompter prompter;
+    QVERIFY(!dbRecord::dbConect("t", missing, prompter));
+    QVERIFY(!QFile::exists(missing));
+    QCOMPARE(prompter.texts(), QStringList{"数据库连接错误！"});
+    QCOMPARE(prompter.shown().first().title, QStringLiteral("信息提示"));
+    QVERIFY(!QSqlDatabase::contains("t"));
+
+    const QString damaged = dir.filePath("damaged.mdb");
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    QVERIFY(!dbRecord::dbConect("t", damaged, prompter));
+    QCOMPARE(QFileInfo(damaged).size(), 4096);
+}
+
+void tst_core::transactionRollsBack()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    {
+        QString error;
+        Transaction tx(f.db(), &error);
+        QVERIFY(tx.isActive());
+        QVERIFY(f.addSpecialist("X"));
+    }
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
+    QString error;
+    Transaction tx(f.db(), &error);
+    QVERIFY(f.addSpecialist("Y"));
+    QVERIFY(tx.commit(&error));
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 1);
+}
+
+void tst_core::plainFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("id") << "11010519491231002X" << true;
+    QTest::newRow("blank inside") << "12 34" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dots") << ".." << false;
+    QTest::newRow("slash") << "../DB/MVNDB.mdb" << false;
+    QTest::newRow("backslash") << "a\\b" << false;
+    QTest::newRow("tab") << "12\t" << false;
+    QTest::newRow("carriage return") << "12\r" << false;
+}
+
+void tst_core::plainFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(PhotoStore::isPlainFileName(name), plain);
+    QCOMPARE(PhotoStore::photoPath(PhotoStore::Folder::Photo, name).has_value(), plain);
+}
+
+void tst_core::resolverIgnoresCase()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    QVERIFY(QDir(f.root()).rename("Photo", "PHOTO"));
+    QVERIFY(f.writePicture("PHOTO/abc1"));
+    const auto path = PhotoStore::photoPath(PhotoStore::Folder::Photo, "ABC1");
+    QCOMPARE(*path, f.path("PHOTO/abc1"));
+    QVERIFY(PhotoStore::hasPhoto(PhotoStore::Folder::Photo, "ABC1"));
+    QCOMPARE(ProgramFolder::resolve("photo/new"), f.path("PHOTO/new"));
+    QVERIFY(!PhotoStore::loadPicture(*path).isNull());
+}
+
+void tst_core::copyReplace()
+{
+    QTemporaryDir dir;
+    auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    auto read = [&](const QString &name) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QVERIFY(write("a", "new") && write("b", "old"));
+    QString error;
+    QVERIFY(PhotoStore::copyReplace(dir.filePath("a"), dir.filePath("b"), &error));
+    QCOMPARE(read("b"), QByteArray("new"));
+    // Onto itself: nothing is lost.
+    QVERIFY(PhotoStore::copyReplace(dir.filePath("a"), dir.filePath("a"), &error));
+    QCOMPARE(read("a"), QByteArray("new"));
+    // A missing source leaves the target as it was.
+    QVERIFY(!PhotoStore::copyReplace(dir.filePath("missing"), dir.filePath("b"), &error));
+    QCOMPARE(read("b"), QByteArray("new"));
+    QVERIFY(PhotoStore::moveReplace(dir.filePath("a"), dir.filePath("c"), &error));
+    QVERIFY(!QFile::exists(dir.filePath("a")));
+    QCOMPARE(read("c"), QByteArray("new"));
+}
+
+void tst_core::progress()
+{
+    QCOMPARE(progressAfter(1, 250, 100), 0.4);
+    QCOMPARE(progressAfter(250, 250, 100), 100.0);
+    QCOMPARE(progressAfter(3, 2, 100), 100.0);
+    QCOMPARE(progressAfter(1, 0, 100), 0.0);
+}
+
+QTEST_MAIN(tst_core)
+#include "tst_core.moc"
