@@ -6,6 +6,7 @@
 #include "core/clslistview.h"
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
+#include "core/progress.h"
 #include "mainwindow/frmain.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ private slots:
     void failedRebuildIsReported();
     void help();
     void exitClosesEveryWindow();
+    void pacedProgress();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -346,6 +348,25 @@ void tst_mainwindow::exitClosesEveryWindow()
     QVERIFY(!main.isVisible());
     QTRY_VERIFY(shown.isNull());
     QTRY_VERIFY(hidden.isNull());
+}
+
+// The sink keeps the exact value; within its interval the bar shows only the end and the return to 0.
+void tst_mainwindow::pacedProgress()
+{
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    PacedProgressBarSink sink(&bar, 60000);
+    sink.setProgress(0.4);
+    QCOMPARE(sink.progress(), 0.4);
+    QCOMPARE(bar.value(), 0);
+    sink.setProgress(37.5);
+    QCOMPARE(sink.progress(), 37.5);
+    QCOMPARE(bar.value(), 0);
+    sink.setProgress(100);
+    QCOMPARE(bar.value(), 100);
+    sink.setProgress(0);
+    QCOMPARE(bar.value(), 0);
+    QCOMPARE(sink.maximum(), 100);
 }
 
 QTEST_MAIN(tst_mainwindow)

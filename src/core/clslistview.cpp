@@ -12,6 +12,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlRecord>
 #include <array>
 #include <vector>
@@ -63,6 +64,33 @@ QString plainText(const QVariant &value)
         return QStringLiteral("  ");
     return text.trimmed();
 }
+
+// Shares equal texts of one column (units, posts, dates repeat a great deal), so that a large list
+// holds and frees far fewer strings. A column with many different texts soon stops being looked up.
+class ColumnTexts
+{
+public:
+    QString share(QString text)
+    {
+        if (m_full)
+            return text;
+        const auto found = m_seen.constFind(text);
+        if (found != m_seen.cend())
+            return *found;
+        if (m_seen.size() >= Limit) {
+            m_full = true;
+            m_seen = {};
+            return text;
+        }
+        m_seen.insert(text);
+        return text;
+    }
+
+private:
+    static constexpr int Limit = 2048;
+    QSet<QString> m_seen;
+    bool m_full = false;
+};
 
 // The item's own text: untrimmed, Null as empty.
 QString itemText(const QVariant &value)
@@ -181,6 +209,7 @@ bool clsListview::RefreshListview(ListControl &lsv, const Statement &SqlSelect, 
     for (int n = 1; n <= CodeDictionary::TableCount; ++n)
         meanings[n] = &CodeMeanings().member(n);
 
+    std::vector<ColumnTexts> shared(columns);
     IProgressSink &bar = m_main.PgrBar();
     const int maximum = bar.maximum();
     std::vector<QStringList> rows;
@@ -214,7 +243,7 @@ bool clsListview::RefreshListview(ListControl &lsv, const Statement &SqlSelect, 
                         cell = CodeMeaningAt(*meanings[rule.table], 100 * *p + *v + 1);
                 }
             } else {
-                cell = plainText(value);
+                cell = shared[k].share(plainText(value));
             }
             cells.append(std::move(cell));
             previous = value;

@@ -25,3 +25,23 @@ int ProgressBarSink::maximum() const
 {
     return m_bar ? m_bar->maximum() : 100;
 }
+
+void PacedProgressBarSink::setProgress(double value)
+{
+    m_value = value;
+    if (!m_bar)
+        return;
+    const int shown = int(std::lround(value));
+    if (shown == m_bar->value())
+        return;
+    const bool end = shown == 0 || shown >= m_bar->maximum();
+    if (!end && m_shownAt.isValid() && m_shownAt.elapsed() < m_interval)
+        return;
+    m_bar->setValue(shown);
+    m_shownAt.start();
+}
+
+int PacedProgressBarSink::maximum() const
+{
+    return m_bar ? m_bar->maximum() : 100;
+}

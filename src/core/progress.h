@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 class QProgressBar;
 
 // Takes the exact progress value of a long loop (0 to maximum); what shows it may round.
@@ -27,6 +29,24 @@ public:
 private:
     QProgressBar *m_bar;
     double m_value = 0;
+};
+
+// Like ProgressBarSink, but a long loop repaints the bar at most every `intervalMs` (0 and the
+// maximum always show at once): each repaint is synchronous, and a hundred of them cost more than
+// filling ten thousand list rows.
+class PacedProgressBarSink : public IProgressSink
+{
+public:
+    explicit PacedProgressBarSink(QProgressBar *bar, int intervalMs = 40) : m_bar(bar), m_interval(intervalMs) {}
+    void setProgress(double value) override;
+    double progress() const override { return m_value; }
+    int maximum() const override;
+
+private:
+    QProgressBar *m_bar;
+    int m_interval;
+    double m_value = 0;
+    QElapsedTimer m_shownAt;
 };
 
 // A sink that only remembers: for windows without a bar and for tests.

@@ -174,7 +174,7 @@ void frmain::buildStatusLine()
     m_PgrBar->setRange(0, 100);
     m_PgrBar->setValue(0);
     m_PgrBar->setTextVisible(false);
-    m_progress = std::make_unique<ProgressBarSink>(m_PgrBar);
+    m_progress = std::make_unique<PacedProgressBarSink>(m_PgrBar);
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_Label1);
     statusBar()->addWidget(m_PgrBar, 1);

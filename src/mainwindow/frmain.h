@@ -74,7 +74,7 @@ private:
     void exitProgram();
 
     IPrompter &m_prompter;
-    std::unique_ptr<ProgressBarSink> m_progress;
+    std::unique_ptr<PacedProgressBarSink> m_progress;
 
     QFrame *m_toolbar = nullptr;
     ListControl *m_lsvMain = nullptr;
