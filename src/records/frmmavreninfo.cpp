@@ -247,13 +247,13 @@ void frmMavrenInfo::layOut()
     };
     const int left = 240, top = 800, rowHeight = 500, photoWidth = 1800, blockWidth = 9900;
     const QList<QList<Cell>> rows = {
-        {{textLabel(1), 800}, {m_txt[1], 1500}, {comboLabel(0), 800}, {m_cmb[0], 900}, {comboLabel(1), 800},
-         {m_cmb[1], 1400}, {comboLabel(16), 1100}, {m_cmb[16], 800}},
+        {{textLabel(1), 700}, {m_txt[1], 1300}, {comboLabel(0), 700}, {m_cmb[0], 800}, {comboLabel(1), 700},
+         {m_cmb[1], 1300}, {comboLabel(16), 1100}, {m_cmb[16], 1500}},
         {{textLabel(0), 1100}, {m_txt[0], 2900}, {textLabel(18), 1100}, {m_txt[18], 1100}, {label("年"), 300},
          {m_cmb[17], 1200}, {label("月"), 400}},
         {{textLabel(2), 1100}, {m_txt[2], 3300}, {comboLabel(2), 1300}, {m_cmb[2], 2400}},
-        {{textLabel(4), 1100}, {m_txt[4], 2900}, {textLabel(3), 1100}, {m_txt[3], 2900}, {textLabel(7), 1100},
-         {m_txt[7], 800}},
+        {{textLabel(4), 1100}, {m_txt[4], 2600}, {textLabel(3), 1100}, {m_txt[3], 2700}, {textLabel(7), 1100},
+         {m_txt[7], 1300}},
         {{textLabel(12), 1100}, {m_txt[12], 2900}, {comboLabel(6), 1100}, {m_cmb[6], 2000}, {textLabel(22), 1100},
          {m_txt[22], 1700}},
         {{textLabel(5), 1100}, {m_txt[5], 2200}, {textLabel(6), 1100}, {m_txt[6], 2200}, {textLabel(8), 1100},
@@ -265,11 +265,12 @@ void frmMavrenInfo::layOut()
          {m_cmb[4], 1700}},
         {{label("是否院士："), 1100}, {m_ys[0], 1500}, {m_ys[1], 1500}, {comboLabel(8), 1100}, {m_cmb[8], 1400},
          {comboLabel(7), 1300}, {m_cmb[7], 2000}},
-        {{label("业务专长："), 1100}, {textLabel(20), 300}, {m_txt[20], 3950}, {textLabel(21), 300},
-         {m_txt[21], 4250}},
+        {{label("业务专长："), 1100}, {textLabel(20), 400}, {m_txt[20], 3850}, {textLabel(21), 400},
+         {m_txt[21], 4150}},
     };
 
     m_rowLines.clear();
+    m_rowEnds.clear();
     m_cellLines.clear();
     int y = top;
     for (const QList<Cell> &row : rows) {
@@ -286,6 +287,8 @@ void frmMavrenInfo::layOut()
         m_cellLines.append(borders);
         y += rowHeight;
         m_rowLines.append(py(y));
+        // The rules of rows 1 and 2 stop at the photo box.
+        m_rowEnds.append(m_rowLines.size() < 3 ? px(x) : px(left + blockWidth));
     }
 
     // Row 12: the two opinions side by side, each under its caption.
@@ -343,7 +346,7 @@ void frmMavrenInfo::paintEvent(QPaintEvent *event)
     for (int r = 0; r < m_cellLines.size(); ++r) {
         const int rowBottom = r < m_rowLines.size() ? m_rowLines[r] : m_block.bottom();
         if (r < m_rowLines.size())
-            painter.drawLine(m_block.left(), rowBottom, m_block.right(), rowBottom);
+            painter.drawLine(m_block.left(), rowBottom, m_rowEnds[r], rowBottom);
         for (const int x : m_cellLines[r]) {
             if (x < m_block.right())
                 painter.drawLine(x, rowTop, x, rowBottom);

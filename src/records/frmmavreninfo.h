@@ -110,6 +110,7 @@ private:
     QString m_imageName;
     std::function<void(const QString &)> m_recommendationForm;
     QList<int> m_rowLines;                 // y of the block's rules, in pixels
+    QList<int> m_rowEnds;                  // where each of those rules ends
     QList<QList<int>> m_cellLines;         // x of each row's cell borders
     QRect m_block;
     bool m_unloaded = false;
