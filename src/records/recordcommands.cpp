@@ -4,6 +4,7 @@
 #include "frmmavreninfo.h"
 
 #include "core/appstate.h"
+#include "core/clslistview.h"
 #include "core/dbrecord.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
@@ -11,30 +12,12 @@
 
 namespace records {
 
-namespace {
-
-// Exactly one selected row of the list, or the user is told why not.
-bool oneRowSelected(const ListControl &lsv, IPrompter &prompter)
-{
-    if (lsv.currentItem() < 0) {
-        prompter.inform(QStringLiteral("请选择项目！"));
-        return false;
-    }
-    if (lsv.selectedRows().size() != 1) {
-        prompter.inform(QStringLiteral("不允许多选编辑！"));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
 {
     QString id;
     if (mode != QLatin1String("ADD")) {
         ListControl &lsv = main.lsvMain();
-        if (!oneRowSelected(lsv, main.prompter()))
+        if (!clsListview::CheckSelected(lsv, main.prompter()))
             return nullptr;
         id = lsv.itemText(lsv.selectedRows().first(), 2);
         // A row whose record has gone must not open the form on whatever was read before.
