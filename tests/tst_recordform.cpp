@@ -485,29 +485,27 @@ void tst_recordform::failureLeavesStoredRow()
 void tst_recordform::yearNotNumberRefused()
 {
     QVERIFY(open("ADD"));
+    const auto save = [this] {
+        m_prompter->clear();
+        m_prompter->answer(Answer::Yes);
+        m_form->Command1()->click();
+        return m_prompter->lastText();
+    };
     m_form->setText(0, Id);
     m_form->setText(1, "张三");
     m_form->setText(11, "19a9"); // pasted: the key rules never saw it
-    m_prompter->answer(Answer::Yes);
-    m_form->Command1()->click();
-    QCOMPARE(m_prompter->lastText(), clsMavrenInfo::FailureMessage);
+    QCOMPARE(save(), clsMavrenInfo::FailureMessage);
     QCOMPARE(m_fx->value("select count(*) from mavren").toInt(), 0);
 
     m_form->setText(11, "1999");
     m_form->setText(2, "O'Brien");
-    m_prompter->clear();
-    m_prompter->answer(Answer::Yes);
-    m_form->Command1()->click();
-    QCOMPARE(m_prompter->lastText(), clsMavrenInfo::FailureMessage);
+    QCOMPARE(save(), clsMavrenInfo::FailureMessage);
     QCOMPARE(m_fx->value("select count(*) from mavren").toInt(), 0);
 
     // The long text may hold one.
     m_form->setText(2, "单位");
     m_form->setText(23, "O'Brien");
-    m_prompter->clear();
-    m_prompter->answer(Answer::Yes);
-    m_form->Command1()->click();
-    QCOMPARE(m_prompter->lastText(), QString("数据保存成功！"));
+    QCOMPARE(save(), QString("数据保存成功！"));
     QCOMPARE(m_fx->value("select mvn_zyyj from mavren where MVN_IDCARD = ?", {Id}).toString(), QString("O'Brien"));
     QCOMPARE(m_fx->value("select GRD_TIME from mavren where MVN_IDCARD = ?", {Id}).toInt(), 1999);
 }
