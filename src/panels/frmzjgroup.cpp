@@ -195,7 +195,6 @@ void frmZJGroup::showForEditing()
     ListView1->setMultiSelect(true);
     ListView2->setMultiSelect(true);
     show();
-    raise();
     activateWindow();
 }
 
