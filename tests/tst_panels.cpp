@@ -7,6 +7,7 @@
 #include "core/codemeanings.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
+#include "mainwindow/frmain.h"
 #include "panels/candidates.h"
 #include "panels/frmselectpsjg.h"
 #include "panels/frmzjgroup.h"
@@ -15,6 +16,7 @@
 #include "panels/panelstate.h"
 #include "panels/panelwork.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -71,9 +73,11 @@ struct Session
     // `n` plain candidates C1..Cn, unplaced.
     bool fillCandidates(int n) const
     {
-        return f.exec(QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < ?) "
-                                     "insert into selectedmvn (MVN_IDCARD, MVN_NAME) select 'C' || i, 'N' || i from k where i <= ?"),
-                      {n, n});
+        return f.exec(
+            QStringLiteral(
+                "with recursive k(i) as (select 1 union all select i + 1 from k where i < ?) "
+                "insert into selectedmvn (MVN_IDCARD, MVN_NAME) select 'C' || i, 'N' || i from k where i <= ?"),
+            {n, n});
     }
     bool candidate(const QString &id, const QString &name, int role = 0, const QString &unit = {},
                    const QString &award = {}) const
@@ -105,10 +109,22 @@ struct Session
     }
 };
 
-ListControl *list(QWidget *w, const char *name) { return w->findChild<ListControl *>(QLatin1String(name)); }
-void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(QLatin1String(name))->click(); }
-QComboBox *combo(QWidget *w, const char *name) { return w->findChild<QComboBox *>(QLatin1String(name)); }
-QString text(QWidget *w, const char *name) { return w->findChild<QLabel *>(QLatin1String(name))->text(); }
+ListControl *list(QWidget *w, const char *name)
+{
+    return w->findChild<ListControl *>(QLatin1String(name));
+}
+void click(QWidget *w, const char *name)
+{
+    w->findChild<QPushButton *>(QLatin1String(name))->click();
+}
+QComboBox *combo(QWidget *w, const char *name)
+{
+    return w->findChild<QComboBox *>(QLatin1String(name));
+}
+QString text(QWidget *w, const char *name)
+{
+    return w->findChild<QLabel *>(QLatin1String(name))->text();
+}
 
 QStringList ids(const ListControl *lsv)
 {
@@ -156,6 +172,7 @@ private slots:
     void mainWindowLock();
     void memberRegister();
     void memberRegisterFailures();
+    void mainWindowCommands();
 };
 
 void tst_panels::addingRespectsLimit_data()
@@ -211,9 +228,11 @@ void tst_panels::addingCopiesByPosition()
 {
     Session s;
     QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
-    QVariantMap full{{"MVN_NAME", "张三"}, {"MVN_COMPANY", "某研究所"}, {"GRD_TIME", 1985}, {"MVN_BIRTH", 1960},
-                     {"HOME_PHONE", "123"}, {"mvn_zyyj", "long text"}, {"CODE_01_ID", 2}, {"CODE_11_ID", 3},
-                     {"CODE_12_ID", 2}, {"CODE_19_ID", 7}, {"PSJG_AWARD", 1}, {"PSJG_TECH", 1}, {"GCYS", 1}};
+    QVariantMap full{{"MVN_NAME", "张三"}, {"MVN_COMPANY", "某研究所"}, {"GRD_TIME", 1985},
+                     {"MVN_BIRTH", 1960},  {"HOME_PHONE", "123"},       {"mvn_zyyj", "long text"},
+                     {"CODE_01_ID", 2},    {"CODE_11_ID", 3},           {"CODE_12_ID", 2},
+                     {"CODE_19_ID", 7},    {"PSJG_AWARD", 1},           {"PSJG_TECH", 1},
+                     {"GCYS", 1}};
     QVERIFY(s.f.addSpecialist("FULL", full));
     QVERIFY(s.f.addSpecialist("EMPTY", {{"MVN_NAME", ""}, {"GRD_TIME", QVariant()}}));
     s.listMain({"FULL", "EMPTY"}, {0, 1});
@@ -455,7 +474,8 @@ void tst_panels::placingAndSendingBack()
     // Two chairmen: no limit per role.
     selectIds(upper, {"A", "C"});
     click(editor, "Command1");
-    QCOMPARE(s.count("where RealPSJG=40 and zywyh='航天专业评委会' and award='科技奖励' and rpsjgname='评委会主任'"), 2);
+    QCOMPARE(s.count("where RealPSJG=40 and zywyh='航天专业评委会' and award='科技奖励' and rpsjgname='评委会主任'"),
+             2);
     QCOMPARE(ids(upper), (QStringList{"B", "D"}));
     QCOMPARE(ids(lower), (QStringList{"A", "C"}));
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
@@ -501,7 +521,8 @@ void tst_panels::deletingAndInitialising()
     Session s;
     QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
     QVERIFY(s.fillCandidates(40));
-    QVERIFY(s.f.exec("update selectedmvn set RealPSJG=41, zywyh='核专业评委会', award='科技奖励' where MVN_IDCARD='C1'"));
+    QVERIFY(
+        s.f.exec("update selectedmvn set RealPSJG=41, zywyh='核专业评委会', award='科技奖励' where MVN_IDCARD='C1'"));
     frmZJGroup *editor = s.openEditor(0, 0);
     QVERIFY(editor);
     ListControl *upper = list(editor, "ListView1");
@@ -719,6 +740,40 @@ void tst_panels::memberRegisterFailures()
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));
     QVERIFY(!s.prompter.texts().contains(QStringLiteral("专家注册表生成成功！")));
+}
+
+void tst_panels::mainWindowCommands()
+{
+    Session s;
+    QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
+    {
+        frmain main(s.prompter);
+        main.show();
+        auto action = [&](const char *name) {
+            for (QAction *entry : main.findChildren<QAction *>())
+                if (entry->objectName() == QLatin1String(name))
+                    return entry;
+            return static_cast<QAction *>(nullptr);
+        };
+        click(&main, "Command1");
+        QCOMPARE(s.prompter.lastText(), QStringLiteral("对不起，没有选择要添加的专家！"));
+
+        for (const char *command : {"Cmd_EditResult", "BJCX"}) {
+            if (QAction *entry = action(command))
+                entry->trigger();
+            else
+                click(&main, command);
+            QVERIFY2(frmSelectPSJG::instance(), command);
+            QVERIFY(!main.isEnabled());
+            frmSelectPSJG::unload();
+            QVERIFY(main.isEnabled());
+        }
+
+        s.prompter.answerFile(std::nullopt);
+        action("ZJZC")->trigger();
+        QCOMPARE(s.prompter.shown().last().kind, ScriptedPrompter::Kind::File);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 QTEST_MAIN(tst_panels)

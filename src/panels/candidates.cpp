@@ -24,7 +24,10 @@ constexpr int LastMark = 46; // the three organization marks, KXYS and GCYS
 constexpr int Tabl = 49;
 constexpr int Code = 50;
 
-bool isYear(int position) { return position == Schema::mavren::GRD_TIME || position == Schema::mavren::MVN_BIRTH; }
+bool isYear(int position)
+{
+    return position == Schema::mavren::GRD_TIME || position == Schema::mavren::MVN_BIRTH;
+}
 
 // Number columns are bound as numbers: an empty text would stay text in an INTEGER column.
 std::optional<qlonglong> number(const QVariant &value)
@@ -46,17 +49,17 @@ std::optional<AddResult> addCandidate(const QString &id, const QStringList &fiel
             *error = QStringLiteral("selectedmvn has too few columns");
         return std::nullopt;
     }
-    const auto existing = db::scalar(db::MainConnection(),
-                                     Statement(QStringLiteral("select count(*) as numb1 from selectedmvn where mvn_idcard=?"), {id}),
-                                     error);
+    const auto existing = db::scalar(
+        db::MainConnection(),
+        Statement(QStringLiteral("select count(*) as numb1 from selectedmvn where mvn_idcard=?"), {id}), error);
     if (!existing)
         return std::nullopt;
     if (existing->toInt() > 0)
         return AddResult::AlreadyCandidate;
 
     QVariantList row;
-    if (!dbRecord::GetRSContent(Statement(QStringLiteral("select * from mavren where mvn_idcard=?"), {id}), 0, row)
-        || row.size() < Schema::MavrenColumnCount)
+    if (!dbRecord::GetRSContent(Statement(QStringLiteral("select * from mavren where mvn_idcard=?"), {id}), 0, row) ||
+        row.size() < Schema::MavrenColumnCount)
         return AddResult::Unreadable;
 
     QStringList columns{quoteName(fieldNames.at(Schema::mavren::MVN_IDCARD))};
@@ -85,8 +88,8 @@ std::optional<AddResult> addCandidate(const QString &id, const QStringList &fiel
     QStringList marks;
     for (int k = 0; k < columns.size(); ++k)
         marks.append(QStringLiteral("?"));
-    const Statement insert(QStringLiteral("insert into selectedmvn (") + columns.join(QLatin1Char(','))
-                               + QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+    const Statement insert(QStringLiteral("insert into selectedmvn (") + columns.join(QLatin1Char(',')) +
+                               QStringLiteral(") values (") + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
                            values);
     if (!db::exec(db::MainConnection(), insert, error))
         return std::nullopt;

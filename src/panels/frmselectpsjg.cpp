@@ -40,7 +40,10 @@ frmSelectPSJG *frmSelectPSJG::open(IMainWindow &main)
     return window;
 }
 
-frmSelectPSJG *frmSelectPSJG::instance() { return s_instance; }
+frmSelectPSJG *frmSelectPSJG::instance()
+{
+    return s_instance;
+}
 
 void frmSelectPSJG::unload()
 {
@@ -53,14 +56,6 @@ frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main)
     setObjectName(QStringLiteral("frmSelectPSJG"));
     panels::setUpPanelWindow(this, QStringLiteral("选择评审机构"), 7815, 2700);
 
-    auto label = [this](const char *name, const QString &text, int l, int t, int w, int h, double points,
-                        bool bold = false) {
-        auto *widget = new QLabel(text, this);
-        widget->setObjectName(QLatin1String(name));
-        widget->setFont(panels::songti(points, bold));
-        panels::placeTwips(widget, l, t, w, h);
-        return widget;
-    };
     auto combo = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new QComboBox(this);
         widget->setObjectName(QLatin1String(name));
@@ -68,25 +63,20 @@ frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main)
         panels::placeTwips(widget, l, t, w, h);
         return widget;
     };
-    auto button = [this](const char *name, const QString &text, int l, int t, int w, int h) {
-        auto *widget = new QPushButton(text, this);
-        widget->setObjectName(QLatin1String(name));
-        panels::placeTwips(widget, l, t, w, h);
-        return widget;
-    };
 
-    Label2 = label("Label2", QStringLiteral("提示：若你上次已选择，要编辑旧的请按下面选择。"), 600, 120, 7095, 375, 14.25, true);
-    Label3 = label("Label3", QStringLiteral("已选评审组织"), 600, 600, 6495, 375, 12);
+    Label2 = panels::addLabel(this, "Label2", QStringLiteral("提示：若你上次已选择，要编辑旧的请按下面选择。"), 600,
+                              120, 7095, 375, 14.25, true);
+    Label3 = panels::addLabel(this, "Label3", QStringLiteral("已选评审组织"), 600, 600, 6495, 375, 12);
     Line1 = new QFrame(this);
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
     panels::placeTwips(Line1, 0, 1050, 7815, 60);
-    Label1 = label("Label1", QStringLiteral("请选择评审组织"), 600, 1400, 2295, 375, 15);
+    Label1 = panels::addLabel(this, "Label1", QStringLiteral("请选择评审组织"), 600, 1400, 2295, 375, 15);
     Combo1 = combo("Combo1", 3120, 1400, 1815, 330);
     Combo2 = combo("Combo2", 5520, 1400, 1935, 330);
-    Command1 = button("Command1", QStringLiteral("确定"), 5040, 2030, 975, 375);
-    Command2 = button("Command2", QStringLiteral("取消"), 6480, 2030, 975, 375);
+    Command1 = panels::addButton(this, "Command1", QStringLiteral("确定"), 5040, 2030, 975, 375);
+    Command2 = panels::addButton(this, "Command2", QStringLiteral("取消"), 6480, 2030, 975, 375);
 
     connect(Combo1, &QComboBox::currentIndexChanged, this, &frmSelectPSJG::chooseOrganization);
     connect(Command1, &QPushButton::clicked, this, &frmSelectPSJG::confirm);

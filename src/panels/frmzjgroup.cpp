@@ -32,7 +32,10 @@ frmZJGroup &frmZJGroup::load(IMainWindow &main)
     return *s_instance;
 }
 
-frmZJGroup *frmZJGroup::instance() { return s_instance; }
+frmZJGroup *frmZJGroup::instance()
+{
+    return s_instance;
+}
 
 void frmZJGroup::unload()
 {
@@ -52,19 +55,6 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_en
     setObjectName(QStringLiteral("frmZJGroup"));
     panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14790, 8895);
 
-    auto label = [this](const char *name, const QString &text, int l, int t, int w, int h, double points = 10.5) {
-        auto *widget = new QLabel(text, this);
-        widget->setObjectName(QLatin1String(name));
-        widget->setFont(panels::songti(points));
-        panels::placeTwips(widget, l, t, w, h);
-        return widget;
-    };
-    auto button = [this](const char *name, const QString &text, int l, int t, int w, int h) {
-        auto *widget = new QPushButton(text, this);
-        widget->setObjectName(QLatin1String(name));
-        panels::placeTwips(widget, l, t, w, h);
-        return widget;
-    };
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new ListControl(this);
         widget->setObjectName(QLatin1String(name));
@@ -73,24 +63,26 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_en
         return widget;
     };
 
-    Label3 = label("Label3", QStringLiteral("拟选专家"), 240, 240, 1335, 375, 15);
-    Label6 = label("Label6", QStringLiteral("提示：目前拟选专家数是"), 3720, 120, 2535, 375);
-    Label5 = label("Label5", QString(), 6240, 135, 855, 255);
-    Label7 = label("Label7", QStringLiteral("注意：上面的提示数不包含已选专家，此数是动态变化的。"), 3720, 410, 8295, 255);
-    Label4 = label("Label4", QStringLiteral("如果想快速删除已选专家，请做“初始化已选专家”操作。"), 7200, 120, 6375, 255);
+    Label3 = panels::addLabel(this, "Label3", QStringLiteral("拟选专家"), 240, 240, 1335, 375, 15);
+    Label6 = panels::addLabel(this, "Label6", QStringLiteral("提示：目前拟选专家数是"), 3720, 120, 2535, 375);
+    Label5 = panels::addLabel(this, "Label5", QString(), 6240, 135, 855, 255);
+    Label7 = panels::addLabel(this, "Label7", QStringLiteral("注意：上面的提示数不包含已选专家，此数是动态变化的。"),
+                              3720, 410, 8295, 255);
+    Label4 = panels::addLabel(this, "Label4", QStringLiteral("如果想快速删除已选专家，请做“初始化已选专家”操作。"),
+                              7200, 120, 6375, 255);
     ListView1 = list("ListView1", 240, 720, 14415, 4935);
-    Label8 = label("Label8", QStringLiteral("已选专家"), 160, 5880, 1335, 495, 15);
-    Label2 = label("Label2", QStringLiteral("评审组织："), 1920, 5880, 975, 255);
+    Label8 = panels::addLabel(this, "Label8", QStringLiteral("已选专家"), 160, 5880, 1335, 495, 15);
+    Label2 = panels::addLabel(this, "Label2", QStringLiteral("评审组织："), 1920, 5880, 975, 255);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     panels::placeTwips(Combo1, 2880, 5840, 1815, 330);
-    Command1 = button("Command1", QStringLiteral("添加"), 4920, 5840, 735, 375);
-    Command2 = button("Command2", QStringLiteral("删除选中已选"), 5760, 5840, 1455, 375);
-    Command4 = button("Command4", QStringLiteral("删除选中拟选"), 7320, 5840, 1455, 375);
-    Command5 = button("Command5", QStringLiteral("初始化"), 8880, 5840, 855, 375);
-    Cmd_Report = button("Cmd_Report", QStringLiteral("生成评审专家汇总表"), 9840, 5840, 2055, 375);
-    Command7 = button("Command7", QStringLiteral("初始化已选专家"), 12000, 5840, 1695, 375);
-    Command3 = button("Command3", QStringLiteral("退出"), 13800, 5840, 855, 375);
+    Command1 = panels::addButton(this, "Command1", QStringLiteral("添加"), 4920, 5840, 735, 375);
+    Command2 = panels::addButton(this, "Command2", QStringLiteral("删除选中已选"), 5760, 5840, 1455, 375);
+    Command4 = panels::addButton(this, "Command4", QStringLiteral("删除选中拟选"), 7320, 5840, 1455, 375);
+    Command5 = panels::addButton(this, "Command5", QStringLiteral("初始化"), 8880, 5840, 855, 375);
+    Cmd_Report = panels::addButton(this, "Cmd_Report", QStringLiteral("生成评审专家汇总表"), 9840, 5840, 2055, 375);
+    Command7 = panels::addButton(this, "Command7", QStringLiteral("初始化已选专家"), 12000, 5840, 1695, 375);
+    Command3 = panels::addButton(this, "Command3", QStringLiteral("退出"), 13800, 5840, 855, 375);
     ListView2 = list("ListView2", 240, 6480, 14415, 2295);
     // Below the visible area, as only the summary moves it.
     ProgressBar1 = new QProgressBar(this);
@@ -218,9 +210,8 @@ void frmZJGroup::chooseRole()
     if (!role)
         return;
     const auto fields = panels::candidateFieldList(&error);
-    if (!fields
-        || !panels::FillCandidateRows(*ListView2,
-                                      panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error))
+    if (!fields || !panels::FillCandidateRows(
+                       *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error))
         report(error);
 }
 

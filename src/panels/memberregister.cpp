@@ -27,9 +27,10 @@ bool fillRegister(const QString &path, const QList<QVariantList> &rows, QString 
         for (int i = 0; ok && i < rows.size(); ++i) {
             const QString name = rows.at(i).value(0).toString();
             const QString remark = registerRemark(rows.at(i).value(1).toInt());
-            ok = db::exec(registerDb, Statement(QStringLiteral("insert into 专家注册表 (专家姓名, 备注) values (?, ?)"),
-                                                {name, remark}),
-                          error);
+            ok = db::exec(
+                registerDb,
+                Statement(QStringLiteral("insert into 专家注册表 (专家姓名, 备注) values (?, ?)"), {name, remark}),
+                error);
         }
         ok = ok && tx.commit(error);
     }
@@ -42,23 +43,33 @@ bool fillRegister(const QString &path, const QList<QVariantList> &rows, QString 
 QString registerRemark(int realPsjg)
 {
     switch (realPsjg) {
-    case 40: return QStringLiteral("评委会主任");
-    case 41: return QStringLiteral("评委会副主任");
-    case 1: return QStringLiteral("一组");
-    case 2: return QStringLiteral("二组");
-    case 3: return QStringLiteral("三组");
-    case 4: return QStringLiteral("四组");
-    case 5: return QStringLiteral("五组");
-    case 6: return QStringLiteral("六组");
-    default: return QString();
+    case 40:
+        return QStringLiteral("评委会主任");
+    case 41:
+        return QStringLiteral("评委会副主任");
+    case 1:
+        return QStringLiteral("一组");
+    case 2:
+        return QStringLiteral("二组");
+    case 3:
+        return QStringLiteral("三组");
+    case 4:
+        return QStringLiteral("四组");
+    case 5:
+        return QStringLiteral("五组");
+    case 6:
+        return QStringLiteral("六组");
+    default:
+        return QString();
     }
 }
 
 bool writeRegister(const QString &path, QString *error)
 {
-    const auto rows = dbRecord::GetRows(
-        Statement(QStringLiteral("select mvn_name, realpsjg from SelectedMvn where realpsjg<>0 order by realpsjg, rowid")),
-        error);
+    const auto rows =
+        dbRecord::GetRows(Statement(QStringLiteral(
+                              "select mvn_name, realpsjg from SelectedMvn where realpsjg<>0 order by realpsjg, rowid")),
+                          error);
     if (!rows)
         return false;
     const QString blank = ProgramFolder::resolve(QStringLiteral("DB/Register.mdb"));
@@ -68,8 +79,8 @@ bool writeRegister(const QString &path, QString *error)
         return false;
     }
     const QString part = path + QStringLiteral(".part");
-    const bool ok = PhotoStore::copyReplace(blank, part, error) && fillRegister(part, *rows, error)
-                    && PhotoStore::moveReplace(part, path, error);
+    const bool ok = PhotoStore::copyReplace(blank, part, error) && fillRegister(part, *rows, error) &&
+                    PhotoStore::moveReplace(part, path, error);
     if (!ok)
         QFile::remove(part);
     return ok;

@@ -12,7 +12,10 @@
 
 namespace panels {
 
-void addCandidates(IMainWindow &main) { AddSelectedToCandidates(main); }
+void addCandidates(IMainWindow &main)
+{
+    AddSelectedToCandidates(main);
+}
 
 void openPanelWork(IMainWindow &main)
 {

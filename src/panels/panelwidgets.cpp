@@ -1,9 +1,29 @@
 #include "panelwidgets.h"
 
 #include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 
 namespace panels {
+
+QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height,
+                 double points, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setFont(songti(points, bold));
+    placeTwips(label, left, top, width, height);
+    return label;
+}
+
+QPushButton *addButton(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QLatin1String(name));
+    placeTwips(button, left, top, width, height);
+    return button;
+}
 
 void setUpPanelWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips)
 {

@@ -6,6 +6,9 @@
 
 #include "core/twips.h"
 
+class QLabel;
+class QPushButton;
+
 // Window building shared by the chooser and the editor.
 namespace panels {
 
@@ -25,6 +28,12 @@ inline void placeTwips(QWidget *widget, int left, int top, int width, int height
     widget->setGeometry(twips::toPixelsX(left), twips::toPixelsY(top), twips::toPixelsX(width),
                         twips::toPixelsY(height));
 }
+
+// A label or button named `name` at left, top, width x height in twips.
+QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int left, int top, int width, int height,
+                 double points = 10.5, bool bold = false);
+QPushButton *addButton(QWidget *parent, const char *name, const QString &text, int left, int top, int width,
+                       int height);
 
 // A fixed-size top-level window of the given client size in twips, centred on the screen, with
 // only a close button.

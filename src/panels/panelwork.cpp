@@ -32,7 +32,10 @@ int codeTableOf(const QString &columnName)
     return n >= 1 && n <= CodeDictionary::TableCount ? n : 0;
 }
 
-int asCode(const QVariant &value) { return toInt16(value).value_or(0); }
+int asCode(const QVariant &value)
+{
+    return toInt16(value).value_or(0);
+}
 
 QString cellText(const QSqlQuery &query, const QSqlRecord &record, int column)
 {
@@ -89,15 +92,20 @@ const QStringList &organizations()
     return names;
 }
 
-QString unitTable(int organization) { return CodeDictionary::tableName(2 * organization + 11); }
-QString groupTable(int organization) { return CodeDictionary::tableName(2 * organization + 12); }
+QString unitTable(int organization)
+{
+    return CodeDictionary::tableName(2 * organization + 11);
+}
+QString groupTable(int organization)
+{
+    return CodeDictionary::tableName(2 * organization + 12);
+}
 
 std::optional<QStringList> unitEntries(int organization, QString *error)
 {
     if (organization < 0 || organization >= organizations().size())
         return QStringList();
-    return meanings(Statement(QStringLiteral("select code_mean from ") + unitTable(organization) + StoredOrder),
-                    error);
+    return meanings(Statement(QStringLiteral("select code_mean from ") + unitTable(organization) + StoredOrder), error);
 }
 
 std::optional<QStringList> roleEntries(int organization, int unit, QString *error)
@@ -105,8 +113,8 @@ std::optional<QStringList> roleEntries(int organization, int unit, QString *erro
     QStringList roles{ChairmanCaption, ViceChairmanCaption};
     if (organization < 0 || organization >= organizations().size() || unit < 0)
         return roles;
-    const auto groups = meanings(Statement(QStringLiteral("select code_mean from ") + groupTable(organization)
-                                               + QStringLiteral(" where code_name between ? and ?") + StoredOrder,
+    const auto groups = meanings(Statement(QStringLiteral("select code_mean from ") + groupTable(organization) +
+                                               QStringLiteral(" where code_name between ? and ?") + StoredOrder,
                                            {100 * (unit + 1), 100 * (unit + 2)}),
                                  error);
     if (!groups)
@@ -139,14 +147,14 @@ std::optional<QString> candidateFieldList(QString *error)
 
 Statement unplacedStatement(const QString &fieldList)
 {
-    return Statement(QStringLiteral("select ") + fieldList + QStringLiteral(" from selectedmvn where RealPSJG=0")
-                     + StoredOrder);
+    return Statement(QStringLiteral("select ") + fieldList + QStringLiteral(" from selectedmvn where RealPSJG=0") +
+                     StoredOrder);
 }
 
 Statement holdersStatement(const QString &fieldList, const QString &unit, int role)
 {
-    return Statement(QStringLiteral("select ") + fieldList
-                         + QStringLiteral(" from selectedmvn where zywyh=? and RealPSJG=?") + StoredOrder,
+    return Statement(QStringLiteral("select ") + fieldList +
+                         QStringLiteral(" from selectedmvn where zywyh=? and RealPSJG=?") + StoredOrder,
                      {unit, role});
 }
 
@@ -196,8 +204,8 @@ bool placeCandidates(const QStringList &ids, int role, const QString &roleName, 
 {
     const QString set = QStringLiteral("update selectedmvn set realpsjg=?, rpsjgname=?, zywyh=?, award=? where ");
     QList<Statement> statements;
-    statements.append(Statement(set + QStringLiteral("zywyh=? and RealPSJG=?"),
-                                {role, roleName, unit, organization, unit, role}));
+    statements.append(
+        Statement(set + QStringLiteral("zywyh=? and RealPSJG=?"), {role, roleName, unit, organization, unit, role}));
     for (const QString &id : ids)
         statements.append(Statement(set + QStringLiteral("mvn_idcard=?"), {role, roleName, unit, organization, id}));
     return execAll(statements, error);
@@ -236,10 +244,10 @@ bool resetPlacements(QString *error)
 
 bool readLastPanel(std::optional<LastPanel> *panel, QString *error)
 {
-    const auto rows = dbRecord::GetRows(
-        Statement(QStringLiteral("select award,zywyh from selectedmvn where RealPSJG<>0") + StoredOrder
-                  + QStringLiteral(" limit 1")),
-        error);
+    const auto rows =
+        dbRecord::GetRows(Statement(QStringLiteral("select award,zywyh from selectedmvn where RealPSJG<>0") +
+                                    StoredOrder + QStringLiteral(" limit 1")),
+                          error);
     if (!rows)
         return false;
     if (rows->isEmpty())
