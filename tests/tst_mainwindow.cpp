@@ -118,8 +118,8 @@ void tst_mainwindow::buttons_data()
     QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
     QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
     QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << false << plain;
-    QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << false << QColor(0xC0, 0xFF, 0xFF);
-    QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << false
+    QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << true << QColor(0xC0, 0xFF, 0xFF);
+    QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << true
                                     << QColor(0xC0, 0xFF, 0xC0);
     QTest::newRow("Cmd_AddInto") << "Cmd_AddInto" << "导入评审机构" << false << false << plain;
 }
@@ -159,7 +159,7 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << false;
     QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << false;
     QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << false;
-    QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << false;
+    QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << true;
     QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
     QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << false;
     QTest::newRow("KBTJ") << "BBGL" << "KBTJ" << "生成空白推荐表" << true << false;

@@ -5,6 +5,7 @@
 #include "core/listcontrol.h"
 #include "core/prompter.h"
 #include "core/twips.h"
+#include "panels/panelcommands.h"
 #include "records/recordcommands.h"
 
 #include <QApplication>
@@ -199,9 +200,9 @@ void frmain::connectCommands()
     notYetBuilt(Cmd_XDLM, XDLM);
     notYetBuilt(Cmd_Search, CX);
     // Candidates and review panels.
-    notYetBuilt(Command1, nullptr);
-    notYetBuilt(Cmd_EditResult, BJCX);
-    notYetBuilt(nullptr, ZJZC);
+    wire(Command1, nullptr, &frmain::addToCandidates);
+    wire(Cmd_EditResult, BJCX, &frmain::editCandidates);
+    wire(nullptr, ZJZC, &frmain::writeMemberRegister);
     // Documents and custom reports.
     notYetBuilt(nullptr, ZJTJ);
     notYetBuilt(nullptr, KBTJ);
@@ -289,11 +290,17 @@ void frmain::showHelp()
 
 void frmain::exitProgram() { close(); }
 
+void frmain::addToCandidates() { panels::addCandidates(*this); }
+void frmain::editCandidates() { panels::openPanelWork(*this); }
+void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
+
 void frmain::closeEvent(QCloseEvent *event)
 {
     // Every other window goes with the main window, shown or hidden, so that no process is left.
     if (!m_exiting) {
         m_exiting = true;
+        // The panel windows re-enable this window as they go: gone now, while it still exists.
+        panels::closePanelWindows();
         // Closing one window may delete another.
         QList<QPointer<QWidget>> windows;
         for (QWidget *window : QApplication::topLevelWidgets())

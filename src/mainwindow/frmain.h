@@ -77,6 +77,10 @@ private:
 
     void showHelp();
     void exitProgram();
+    // Candidates and review panels.
+    void addToCandidates();     // Command1
+    void editCandidates();      // Cmd_EditResult, BJCX
+    void writeMemberRegister(); // ZJZC
 
     IPrompter &m_prompter;
     std::unique_ptr<ProgressBarSink> m_progress;
