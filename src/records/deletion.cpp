@@ -40,6 +40,7 @@ bool deleteSelectedRecords(IMainWindow &main, int *deleted, QStringList *ids, QS
         }
         advance(main.PgrBar(), i + 1, n);
     }
+    main.PgrBar().setProgress(0);
     return true;
 }
 
