@@ -7,12 +7,19 @@
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
+#include "core/clslistview.h"
+#include "records/bincommands.h"
 #include "records/deletion.h"
+#include "records/frmbackup.h"
 #include "records/recyclebin.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -93,6 +100,9 @@ private slots:
     void restoreCreatesMissingRecord();
     void restoreFailureLeavesNoKeyOnlyRecord();
     void twoEntriesOfOneId();
+
+    void binWindow();
+    void binWindowEmpty();
 };
 
 void tst_recyclebin::deleteThreeSelected()
@@ -365,6 +375,83 @@ void tst_recyclebin::twoEntriesOfOneId()
     QCOMPARE(bar.progress(), 100.0);
     // The restored record and its photo are untouched by the purge.
     QVERIFY(QFile::exists(f.path("Photo/" + id)));
+}
+
+void tst_recyclebin::binWindow()
+{
+    Fixture f;
+    QVERIFY(f.addSpecialist(idOf(1), {{"MVN_NAME", "甲"}}));
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(addBinEntry(f, idOf(2), FixedDelDate, QStringLiteral("乙")));
+    QVERIFY(addBinEntry(f, idOf(3), FixedDelDate, QStringLiteral("丙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(2)));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    state::ListFilter = Statement(QStringLiteral(" where MVN_NAME <> ?"), {QStringLiteral("丙")});
+
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    QVERIFY(bin->isVisible());
+    QCOMPARE(bin->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!main.isMainEnabled());
+    auto *Label2 = bin->findChild<QLabel *>("Label2");
+    auto *Label3 = bin->findChild<QLabel *>("Label3");
+    auto *PgrBar = bin->findChild<QProgressBar *>("PgrBar");
+    // The list follows the main query, the count does not.
+    QCOMPARE(Label2->text(), QStringLiteral("3人。"));
+    QCOMPARE(Label3->text(), QStringLiteral("待物理删除的专家有："));
+    ListControl &lsv = *bin->LsvMain;
+    QCOMPARE(lsv.itemCount(), 2);
+    QCOMPARE(lsv.columnCaption(3), QStringLiteral("删除时间"));
+    QCOMPARE(lsv.itemText(0, 3), FixedDelDate);
+    QVERIFY(!lsv.toolTip().isEmpty());
+
+    // The first click on the first column sorts it descending: 乙 (yi) before 甲 (jia).
+    lsv.headerClicked(0);
+    QCOMPARE(lsv.itemText(0), QStringLiteral("乙"));
+
+    // Restore the selected entry through the button.
+    selectOnly(lsv, {0});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+    QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {idOf(2)}).toString(), QStringLiteral("乙"));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(2))));
+    QVERIFY(PgrBar->isHidden());
+    QCOMPARE(Label2->text(), QStringLiteral("3人。"));
+
+    // Purge it: the list and the count are read again.
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("是否确实要从回收站删除选中的数据吗？"));
+    QCOMPARE(f.value("select count(*) from BackUp where MVN_IDCARD=?", {idOf(2)}).toInt(), 0);
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(2))));
+    QCOMPARE(lsv.itemCount(), 1);
+    QCOMPARE(Label2->text(), QStringLiteral("2人。"));
+
+    if (const QString shots = qEnvironmentVariable("MAVREN_SCREENSHOTS"); !shots.isEmpty())
+        bin->grab().save(shots + "/frmBackUp.png");
+
+    // Closing rebuilds the main list with the query and enables the main window.
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    QCOMPARE(main.refreshes(), QList<Statement>{state::ListFilter});
+    QVERIFY(main.isMainEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(bin.isNull());
+}
+
+void tst_recyclebin::binWindowEmpty()
+{
+    Fixture f;
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    frmBackUp bin(main, prompter);
+    QCOMPARE(bin.findChild<QLabel *>("Label2")->text(), QString());
+    QCOMPARE(bin.findChild<QLabel *>("Label3")->text(), QString());
+    QVERIFY(bin.LsvMain->toolTip().isEmpty());
+    QCOMPARE(bin.LsvMain->columnHeaderCount(), 4);
+
+    bin.purgeSelected(); // asks nothing with an empty list
+    QVERIFY(prompter.texts().isEmpty());
+    QVERIFY(bin.findChild<QProgressBar *>("PgrBar")->isHidden());
 }
 
 QTEST_MAIN(tst_recyclebin)

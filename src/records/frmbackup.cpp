@@ -58,14 +58,15 @@ frmBackUp::frmBackUp(IMainWindow &main, IPrompter &prompter)
     Label3 = new QLabel(QStringLiteral("待物理删除的专家有："), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setStyleSheet(QStringLiteral("color: blue;"));
-    Label3->setGeometry(twipsRect(9600, 200, 2600, 300));
+    Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Label3->setGeometry(twipsRect(8800, 200, 3400, 300));
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(twipsRect(12200, 200, 2300, 300));
 
     LsvMain = new ListControl(this);
     LsvMain->setObjectName(QStringLiteral("LsvMain"));
-    LsvMain->setGeometry(twipsRect(50, 600, 14600, 7700));
+    LsvMain->setGeometry(twipsRect(50, 600, 14675, 7750));
 
     Command1 = makeButton(this, "Command1", QStringLiteral("从回收站恢复数据"), QColor(0xff, 0x80, 0x80));
     Command3 = makeButton(this, "Command3", QStringLiteral("从回收站删除数据"), QColor(0xc0, 0xff, 0xff));
@@ -128,7 +129,12 @@ void frmBackUp::refreshBin()
 {
     QString error;
     clsListview filler(m_main);
-    if (!filler.RefreshBackUpListview(*LsvMain, state::ListFilter, &error))
+    const bool filled = filler.RefreshBackUpListview(*LsvMain, state::ListFilter, &error);
+    // The filler sizes the list by the screen; this window's size is fixed, so the list keeps
+    // clear of the buttons below it.
+    const QRect room = twipsRect(50, 600, 14675, 7750);
+    LsvMain->setGeometry(LsvMain->geometry().intersected(room));
+    if (!filled)
         m_prompter.inform(error, Icon::Critical);
 }
 
