@@ -1,6 +1,7 @@
 // The change of a specialist's ID number, and the clipping of ID numbers that cannot name a photo.
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
+#include "support/listfill.h"
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
@@ -23,23 +24,8 @@ const QString NewId = QStringLiteral("22010119900101003X");
 
 void listSpecialists(ListControl &lsv, const Fixture &f)
 {
-    lsv.clearColumnHeaders();
-    lsv.clearItems();
-    for (const char *caption : {"姓名", "性别", "身份证号"})
-        lsv.addColumnHeader(QString::fromUtf8(caption), 1000);
-    QSqlQuery q(f.db());
-    q.exec(QStringLiteral("select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD"));
-    std::vector<QStringList> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    lsv.addItems(std::move(rows));
-}
-
-void selectOnly(ListControl &lsv, const QList<int> &rows)
-{
-    lsv.clearSelection();
-    for (int row : rows)
-        lsv.setItemSelected(row, true);
+    fillList(lsv, f.db(), {"姓名", "性别", "身份证号"},
+             "select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD");
 }
 
 QStringList keys(const Fixture &f, const QString &table)

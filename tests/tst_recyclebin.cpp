@@ -1,6 +1,7 @@
 // Deleting records into the recycle bin, and restoring and purging bin entries.
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
+#include "support/listfill.h"
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
@@ -30,41 +31,17 @@ const QString FixedDelDate = QStringLiteral("2024-03-05 14:07:09");
 
 QString idOf(int i) { return QStringLiteral("11010119800101%1").arg(i, 4, 10, QLatin1Char('0')); }
 
-// The main list as the filler lays it out: name, sex, ID number.
 void listSpecialists(ListControl &lsv, const Fixture &f)
 {
-    lsv.clearColumnHeaders();
-    lsv.clearItems();
-    for (const char *caption : {"姓名", "性别", "身份证号"})
-        lsv.addColumnHeader(QString::fromUtf8(caption), 1000);
-    QSqlQuery q(f.db());
-    q.exec(QStringLiteral("select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD"));
-    std::vector<QStringList> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
-    lsv.addItems(std::move(rows));
+    fillList(lsv, f.db(), {"姓名", "性别", "身份证号"},
+             "select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD");
 }
 
 // The bin list: name, sex, ID number, deletion time.
 void listBin(ListControl &lsv, const Fixture &f)
 {
-    lsv.clearColumnHeaders();
-    lsv.clearItems();
-    for (const char *caption : {"姓名", "性别", "身份证号", "删除时间"})
-        lsv.addColumnHeader(QString::fromUtf8(caption), 1000);
-    QSqlQuery q(f.db());
-    q.exec(QStringLiteral("select MVN_NAME, CODE_01_ID, MVN_IDCARD, DelDate from BackUp order by DelDate, MVN_IDCARD"));
-    std::vector<QStringList> rows;
-    while (q.next())
-        rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
-    lsv.addItems(std::move(rows));
-}
-
-void selectOnly(ListControl &lsv, const QList<int> &rows)
-{
-    lsv.clearSelection();
-    for (int row : rows)
-        lsv.setItemSelected(row, true);
+    fillList(lsv, f.db(), {"姓名", "性别", "身份证号", "删除时间"},
+             "select MVN_NAME, CODE_01_ID, MVN_IDCARD, DelDate from BackUp order by DelDate, MVN_IDCARD");
 }
 
 QColor photoColour(const QString &relative, const Fixture &f)
