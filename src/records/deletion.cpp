@@ -13,8 +13,6 @@
 
 namespace {
 
-const QString IdColumn = QStringLiteral("MVN_IDCARD");
-
 void advance(IProgressSink &bar, int i, int n)
 {
     bar.setProgress(progressAfter(i, n, bar.maximum()));
