@@ -7,6 +7,7 @@
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
 #include "mainwindow/frmain.h"
+#include "records/frmbackup.h"
 #include "records/frmmavreninfo.h"
 
 #include <QAction>
@@ -54,6 +55,7 @@ private slots:
     void emptyDatabase();
     void listsSpecialists();
     void recordCommands();
+    void binCommands();
     void sortByHeader();
     void enabledState();
     void importRebuild();
@@ -114,7 +116,7 @@ void tst_mainwindow::buttons_data()
     QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << true << plain;
     QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << true << plain;
     QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << true << plain;
-    QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << false << plain;
+    QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << true << plain;
     QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
     QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
     QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << false << plain;
@@ -153,8 +155,8 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("ZJXXTJ") << "ZJXXGL" << "ZJXXTJ" << "添加" << true << true;
     QTest::newRow("FZTJ") << "ZJXXGL" << "FZTJ" << "复制添加" << true << true;
     QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << true;
-    QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << false;
-    QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << false;
+    QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << true;
+    QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << true;
     QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << false;
     QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << false;
     QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << false;
@@ -167,7 +169,7 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("ZJHZ") << "BBGL" << "ZJHZ" << "生成评审专家汇总表" << false << false;
     QTest::newRow("ZDYBB") << "BBGL" << "ZDYBB" << "自定义报表" << true << false;
     QTest::newRow("DMWH") << "XTWH" << "DMWH" << "代码维护" << true << false;
-    QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << false;
+    QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << true;
     // Qt reports a hidden entry as disabled; help() triggers it all the same.
     QTest::newRow("help") << "" << "help" << "帮助(&H)" << false << false;
     QTest::newRow("TC") << "" << "TC" << "退出" << true << true;
@@ -280,6 +282,36 @@ void tst_mainwindow::recordCommands()
     QVERIFY((form = openForm()));
     QCOMPARE(state::EditState, QStringLiteral("ADD"));
     form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+}
+
+// "删除" moves the selected record into the bin; "回收站" shows it over a disabled main window.
+void tst_mainwindow::binCommands()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    QVERIFY(m_fixture->addSpecialist("B2", {{"MVN_NAME", "李娜"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(main.lsvMain().selectedRows(), QList<int>{0});
+    const QString first = main.lsvMain().itemText(0, 2);
+
+    prompter.answer(Answer::Yes);
+    main.findChild<QPushButton *>("Cmd_DELETE")->click();
+    QVERIFY(prompter.verifyDone());
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+    QCOMPARE(m_fixture->value("select count(*) from BackUp where MVN_IDCARD=?", {first}).toInt(), 1);
+    QCOMPARE(main.statusText(), QStringLiteral("共1个专家"));
+
+    main.findChild<QAction *>("HSZ")->trigger();
+    QPointer<frmBackUp> bin;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<frmBackUp *>(window); found && found->isVisible())
+            bin = found;
+    }
+    QVERIFY(bin);
+    QVERIFY(!main.isEnabled());
+    bin->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(main.isEnabled());
 }

@@ -6,6 +6,7 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "panels/panelcommands.h"
+#include "records/bincommands.h"
 #include "records/recordcommands.h"
 
 #include <QApplication>
@@ -193,9 +194,9 @@ void frmain::connectCommands()
     wire(Cmd_EDIT, ZJXXXG, &frmain::editRecord);
     connect(m_lsvMain, &ListControl::itemDoubleClicked, this, [this](int) { editRecord(); });
     // Deletion into the recycle bin (Data_DELHSZ), the change of ID number, the recycle bin.
-    notYetBuilt(Cmd_DELETE, ZJXXSC);
-    notYetBuilt(nullptr, XGSFZH);
-    notYetBuilt(nullptr, HSZ);
+    wire(Cmd_DELETE, ZJXXSC, &frmain::deleteRecords);
+    wire(nullptr, XGSFZH, &frmain::changeIdNumber);
+    wire(nullptr, HSZ, &frmain::showRecycleBin);
     // Column chooser and query window.
     notYetBuilt(Cmd_XDLM, XDLM);
     notYetBuilt(Cmd_Search, CX);
@@ -281,6 +282,10 @@ void frmain::runImport(const std::function<void()> &dataIn)
 void frmain::addRecord() { records::openRecordForm(*this, QStringLiteral("ADD")); }
 void frmain::editRecord() { records::openRecordForm(*this, QStringLiteral("EDIT")); }
 void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("COPYADD")); }
+
+void frmain::deleteRecords() { deleteSelected(*this); }
+void frmain::changeIdNumber() { ::changeIdNumber(*this); }
+void frmain::showRecycleBin() { openRecycleBin(*this); }
 
 void frmain::showHelp()
 {

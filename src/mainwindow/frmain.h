@@ -74,6 +74,9 @@ private:
     void addRecord();
     void editRecord();
     void copyAddRecord();
+    void deleteRecords();  // Cmd_DELETE, ZJXXSC
+    void changeIdNumber(); // XGSFZH
+    void showRecycleBin(); // HSZ
 
     void showHelp();
     void exitProgram();
