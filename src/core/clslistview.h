@@ -3,6 +3,7 @@
 #include "statement.h"
 
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 class IMainWindow;
@@ -16,6 +17,15 @@ class clsListview
 public:
     static inline const QColor LedgerYellow = QColor(255, 250, 225);
     static inline const QColor LedgerGrey = QColor(224, 224, 224);
+
+    // The main list's tooltip while it holds rows.
+    static inline const QString MainListTip =
+        QStringLiteral("单击鼠标为选中此记录，双击鼠标进入基本信息屏幕，默认是第一条记录！");
+
+    // The shown catalogue columns in stored order, as the candidate lists lay them out; the
+    // candidate fills read the catalogue with the same statement so that cells fall under them.
+    static inline const QString CandidateCatalogue = QStringLiteral(
+        "select field_name,field_lenth,field_relate,field_isshow from field where field_isshow=1 order by ID");
 
     // `main` receives the tooltip (of its lsvMain), progress and status text of every fill.
     explicit clsListview(IMainWindow &main) : m_main(main) {}
@@ -38,6 +48,11 @@ public:
 
     // Rebuilds the recycle-bin list: the three fixed columns and the deletion time, undecoded.
     bool RefreshBackUpListview(ListControl &lsv, const Statement &SqlSelect = {}, QString *error = nullptr);
+
+    // Places, in twips: the main list, and the recycle-bin list on a screen of the given height.
+    static QRect mainListGeometry(int screenWidthTwips);
+    static int backUpListHeight(int screenHeightTwips);
+    static QRect backUpListGeometry(int screenHeightTwips);
 
 private:
     IMainWindow &m_main;

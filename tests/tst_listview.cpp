@@ -1,0 +1,398 @@
+// Filling the lists of specialists, candidates and the recycle bin.
+#include "support/fakemainwindow.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+
+#include "core/clslistview.h"
+#include "core/codemeanings.h"
+#include "core/listcontrol.h"
+
+#include <QTest>
+
+namespace {
+
+// Remembers every value the fill sets, in order.
+class RecordingProgress : public IProgressSink
+{
+public:
+    void setProgress(double value) override { values.append(value); }
+    double progress() const override { return values.isEmpty() ? 0 : values.last(); }
+    QList<double> values;
+};
+
+class RecordingMain : public FakeMainWindow
+{
+public:
+    using FakeMainWindow::FakeMainWindow;
+    IProgressSink &PgrBar() override { return progress; }
+    RecordingProgress progress;
+};
+
+// Replaces the catalogue by these shown columns (caption = relate), in this order.
+bool setCatalogue(const Fixture &f, const QStringList &relates)
+{
+    if (!f.exec(QStringLiteral("delete from field")))
+        return false;
+    for (int i = 0; i < relates.size(); ++i) {
+        if (!f.exec(QStringLiteral("insert into field (ID, Field_Name, field_lenth, field_relate, Field_IsShow, "
+                                   "orderby) values (?, ?, 1000, ?, 1, ?)"),
+                    {i + 1, relates.at(i), relates.at(i), i + 1}))
+            return false;
+    }
+    return true;
+}
+
+bool loadCodes(const Fixture &f)
+{
+    QString error;
+    if (!CodeMeanings().load(f.db(), &error)) {
+        qWarning() << error;
+        return false;
+    }
+    return true;
+}
+
+QStringList rowTexts(const ListControl &lsv, int row)
+{
+    QStringList texts;
+    for (int k = 0; k < lsv.columnHeaderCount(); ++k)
+        texts.append(lsv.itemText(row, k));
+    return texts;
+}
+
+} // namespace
+
+class tst_listview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cellRules_data();
+    void cellRules();
+    void parentCodeResetsEachRow();
+    void emptyResult();
+    void progressAndFirstRow();
+    void conditionValuesBound();
+    void missingColumnReachesCaller();
+    void checkSelected_data();
+    void checkSelected();
+    void candidateLayouts();
+    void backUpHeight_data();
+    void backUpHeight();
+    void backUpList();
+};
+
+void tst_listview::cellRules_data()
+{
+    QTest::addColumn<QStringList>("relates");
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("expected");
+
+    const QStringList company{"MVN_NAME", "MVN_COMPANY", "MVN_IDCARD"};
+    const QStringList sex{"MVN_NAME", "CODE_01_ID", "MVN_IDCARD"};
+    const QStringList title{"MVN_NAME", "CODE_07_ID", "MVN_IDCARD"};
+    const QStringList award{"MVN_NAME", "CODE_11_ID", "CODE_12_ID", "MVN_IDCARD"};
+    const QStringList basic{"MVN_NAME", "CODE_13_ID", "CODE_14_ID", "MVN_IDCARD"};
+
+    QTest::newRow("null") << company << QVariantMap{{"MVN_COMPANY", QVariant()}} << 1 << "";
+    QTest::newRow("flat code") << sex << QVariantMap{{"CODE_01_ID", 2}} << 1 << "女";
+    QTest::newRow("code 0") << title << QVariantMap{{"CODE_07_ID", 0}} << 1 << "";
+    QTest::newRow("code beyond table") << title << QVariantMap{{"CODE_07_ID", 23}} << 1 << "";
+    QTest::newRow("last code of table") << title << QVariantMap{{"CODE_07_ID", 22}} << 1 << "其他";
+    QTest::newRow("non-number code") << sex << QVariantMap{{"CODE_01_ID", "x"}} << 1 << "";
+    QTest::newRow("code beyond 16 bits") << sex << QVariantMap{{"CODE_01_ID", 40000}} << 1 << "";
+    // A bare column is named as the table declares it, whatever the catalogue's letter case.
+    QTest::newRow("catalogue in lower case") << QStringList{"MVN_NAME", "code_01_id", "MVN_IDCARD"}
+                                             << QVariantMap{{"CODE_01_ID", 1}} << 1 << "男";
+    QTest::newRow("expression not decoded") << QStringList{"MVN_NAME", "CODE_01_ID + 0", "MVN_IDCARD"}
+                                            << QVariantMap{{"CODE_01_ID", 1}} << 1 << "1";
+    QTest::newRow("parent decoded") << award << QVariantMap{{"CODE_11_ID", 3}, {"CODE_12_ID", 2}} << 1
+                                    << "航空专业评委会";
+    QTest::newRow("group 302") << award << QVariantMap{{"CODE_11_ID", 3}, {"CODE_12_ID", 2}} << 2 << "航空发动机组";
+    QTest::newRow("group 1002 of table 14") << basic << QVariantMap{{"CODE_13_ID", 10}, {"CODE_14_ID", 2}} << 2
+                                            << "物理与化学组";
+    QTest::newRow("group under parent 0") << award << QVariantMap{{"CODE_11_ID", 0}, {"CODE_12_ID", 2}} << 2 << "";
+    QTest::newRow("group under null parent") << award << QVariantMap{{"CODE_11_ID", QVariant()}, {"CODE_12_ID", 2}}
+                                             << 2 << "";
+    QTest::newRow("group before its parent")
+        << QStringList{"MVN_NAME", "CODE_12_ID", "CODE_11_ID", "MVN_IDCARD"}
+        << QVariantMap{{"CODE_11_ID", 3}, {"CODE_12_ID", 2}} << 1 << "";
+    QTest::newRow("group without its parent")
+        << QStringList{"MVN_NAME", "CODE_12_ID", "MVN_IDCARD"} << QVariantMap{{"CODE_12_ID", 2}} << 1 << "";
+    QTest::newRow("group beyond 16 bits") << award << QVariantMap{{"CODE_11_ID", 400}, {"CODE_12_ID", 1}} << 2 << "";
+    QTest::newRow("0-0") << QStringList{"MVN_NAME", "MVN_BIRTH || '-' || CODE_18_ID", "MVN_IDCARD"}
+                         << QVariantMap{} << 1 << "  ";
+    QTest::newRow("year-month") << QStringList{"MVN_NAME", "MVN_BIRTH || '-' || CODE_18_ID", "MVN_IDCARD"}
+                                << QVariantMap{{"MVN_BIRTH", 1960}, {"CODE_18_ID", 5}} << 1 << "1960-5";
+    QTest::newRow(" 0-0") << company << QVariantMap{{"MVN_COMPANY", " 0-0"}} << 1 << "0-0";
+    QTest::newRow("sub-item trimmed") << company << QVariantMap{{"MVN_COMPANY", "  研究所 "}} << 1 << "研究所";
+    QTest::newRow("item text not trimmed") << company << QVariantMap{{"MVN_NAME", " 王 芳 "}} << 0 << " 王 芳 ";
+    QTest::newRow("null item text") << company << QVariantMap{{"MVN_NAME", QVariant()}} << 0 << "";
+    QTest::newRow("row goes on after null item") << company
+                                                 << QVariantMap{{"MVN_NAME", QVariant()}, {"MVN_COMPANY", "所"}} << 1
+                                                 << "所";
+}
+
+void tst_listview::cellRules()
+{
+    QFETCH(QStringList, relates);
+    QFETCH(QVariantMap, values);
+    QFETCH(int, column);
+    QFETCH(QString, expected);
+
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(setCatalogue(f, relates));
+    QVERIFY(f.addSpecialist(QStringLiteral("110101196001010011"), values));
+
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+    QCOMPARE(main.lsvMain().columnHeaderCount(), relates.size());
+    QCOMPARE(main.lsvMain().itemText(0, column), expected);
+    QCOMPARE(main.lsvMain().itemText(0, relates.indexOf("MVN_IDCARD")), QStringLiteral("110101196001010011"));
+}
+
+// The remembered parent code of one row must not decode the group of the next.
+void tst_listview::parentCodeResetsEachRow()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(setCatalogue(f, {"MVN_NAME", "CODE_11_ID", "CODE_12_ID", "MVN_IDCARD"}));
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "甲"}, {"CODE_11_ID", 3}, {"CODE_12_ID", 2}}));
+    QVERIFY(f.addSpecialist("A2", {{"MVN_NAME", "乙"}, {"CODE_11_ID", QVariant()}, {"CODE_12_ID", 2}}));
+
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), Statement(" where 1=1 order by MVN_IDCARD"), &error),
+             qPrintable(error));
+    QCOMPARE(rowTexts(main.lsvMain(), 0), (QStringList{"甲", "航空专业评委会", "航空发动机组", "A1"}));
+    QCOMPARE(rowTexts(main.lsvMain(), 1), (QStringList{"乙", "", "", "A2"}));
+}
+
+void tst_listview::emptyResult()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "甲"}}));
+
+    ScriptedPrompter prompter;
+    RecordingMain main(prompter);
+    main.lsvMain().setToolTip("old");
+    main.setStatusText("old");
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), Statement(" where MVN_NAME = ?", {"乙"}), &error),
+             qPrintable(error));
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 15);
+    QCOMPARE(main.lsvMain().columnCaption(0), QStringLiteral("姓名"));
+    QCOMPARE(main.lsvMain().columnCaption(2), QStringLiteral("身份证号"));
+    QCOMPARE(main.lsvMain().itemCount(), 0);
+    QCOMPARE(main.lsvMain().currentItem(), -1);
+    QCOMPARE(main.lsvMain().toolTip(), QString());
+    QCOMPARE(main.progress.values, QList<double>{0});
+    QCOMPARE(main.statusText(), QStringLiteral("共0个专家"));
+    QVERIFY(main.lsvMain().multiSelect());
+}
+
+void tst_listview::progressAndFirstRow()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(f.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) "
+                   "insert into mavren (MVN_IDCARD, MVN_NAME) select printf('ID%03d', i), '专家' || i from n"));
+
+    ScriptedPrompter prompter;
+    RecordingMain main(prompter);
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+    const QList<double> &values = main.progress.values;
+    QCOMPARE(values.size(), 251);
+    QCOMPARE(values.first(), 0.4);
+    QCOMPARE(values.at(124), 50.0);
+    QCOMPARE(values.at(249), 100.0);
+    QCOMPARE(values.last(), 0.0);
+    QCOMPARE(main.statusText(), QStringLiteral("共250个专家"));
+    QCOMPARE(main.lsvMain().toolTip(), clsListview::MainListTip);
+    QCOMPARE(main.lsvMain().currentItem(), 0);
+    QCOMPARE(main.lsvMain().selectedRows(), QList<int>{0});
+}
+
+// The condition's values go to the count and to the row query alike.
+void tst_listview::conditionValuesBound()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "甲"}, {"CODE_01_ID", 1}}));
+    QVERIFY(f.addSpecialist("A2", {{"MVN_NAME", "乙' or '1'='1"}, {"CODE_01_ID", 2}}));
+    QVERIFY(f.addSpecialist("A3", {{"MVN_NAME", "丙"}, {"CODE_01_ID", 2}}));
+
+    ScriptedPrompter prompter;
+    RecordingMain main(prompter);
+    QString error;
+    const Statement filter(" where CODE_01_ID = ? AND MVN_NAME <> ? order by MVN_IDCARD", {2, "丙"});
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), filter, &error), qPrintable(error));
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+    QCOMPARE(main.lsvMain().itemText(0, 2), QStringLiteral("A2"));
+    QCOMPARE(main.lsvMain().itemText(0, 1), QStringLiteral("女"));
+    QCOMPARE(main.progress.values, (QList<double>{100, 0}));
+}
+
+void tst_listview::missingColumnReachesCaller()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "甲"}}));
+
+    ScriptedPrompter prompter;
+    RecordingMain main(prompter);
+    QString error;
+    QVERIFY(clsListview(main).RefreshListview(main.lsvMain(), {}, &error));
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+
+    QVERIFY(f.exec("update field set field_relate = 'NO_SUCH_COLUMN' where ID = 5"));
+    main.progress.values.clear();
+    main.setStatusText("before");
+    QVERIFY(!clsListview(main).RefreshListview(main.lsvMain(), {}, &error));
+    QVERIFY2(error.contains("NO_SUCH_COLUMN"), qPrintable(error));
+    QCOMPARE(main.lsvMain().itemCount(), 0);
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 15);
+    QVERIFY(main.progress.values.isEmpty());
+    QCOMPARE(main.statusText(), QStringLiteral("before"));
+}
+
+void tst_listview::checkSelected_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty list") << 0 << QList<int>{} << false << "请选择项目！";
+    QTest::newRow("one selected") << 3 << QList<int>{1} << true << "";
+    QTest::newRow("two selected") << 3 << QList<int>{0, 2} << false << "不允许多选编辑！";
+    QTest::newRow("current but none selected") << 3 << QList<int>{} << false << "不允许多选编辑！";
+}
+
+void tst_listview::checkSelected()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, selected);
+    QFETCH(bool, expected);
+    QFETCH(QString, message);
+
+    ListControl lsv;
+    lsv.addColumnHeader("姓名", 1000);
+    std::vector<QStringList> items;
+    for (int i = 0; i < rows; ++i)
+        items.push_back({QString::number(i)});
+    lsv.addItems(std::move(items));
+    for (int i = 0; i < rows; ++i)
+        lsv.setItemSelected(i, selected.contains(i));
+
+    ScriptedPrompter prompter;
+    QCOMPARE(clsListview::CheckSelected(lsv, prompter), expected);
+    if (message.isEmpty()) {
+        QVERIFY(prompter.shown().isEmpty());
+    } else {
+        QCOMPARE(prompter.shown().size(), 1);
+        QCOMPARE(prompter.shown().first().text, message);
+        QCOMPARE(prompter.shown().first().title, QStringLiteral("信息提示"));
+        QCOMPARE(prompter.shown().first().icon, Icon::Information);
+        QCOMPARE(prompter.shown().first().buttons, Buttons::Ok);
+    }
+}
+
+// Candidate lists take the shown columns in stored order, not by orderby, and no rows.
+void tst_listview::candidateLayouts()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.exec("update field set orderby = 20 - ID where Field_IsShow = 1"));
+
+    ListControl lsv;
+    lsv.addColumnHeader("old", 100);
+    lsv.addItems({{"x"}});
+    lsv.setMultiSelect(false);
+    QString error;
+    QVERIFY2(clsListview::RefreshColumn(lsv, &error), qPrintable(error));
+    QCOMPARE(lsv.columnHeaderCount(), 15);
+    QCOMPARE(lsv.columnCaption(0), QStringLiteral("姓名"));
+    QCOMPARE(lsv.columnCaption(2), QStringLiteral("身份证号"));
+    QCOMPARE(lsv.columnCaption(14), QStringLiteral("移动电话"));
+    QCOMPARE(lsv.itemCount(), 0);
+    QVERIFY(!lsv.multiSelect());
+
+    QVERIFY2(clsListview::RefreshCommonListview(lsv, &error), qPrintable(error));
+    QCOMPARE(lsv.columnHeaderCount(), 15);
+    QCOMPARE(lsv.columnCaption(0), QStringLiteral("姓名"));
+    QVERIFY(lsv.multiSelect());
+}
+
+void tst_listview::backUpHeight_data()
+{
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<int>("height");
+    QTest::newRow("exactly 11520") << 11520 << 8500;
+    QTest::newRow("a little higher") << 11535 << 8035;
+    QTest::newRow("a little lower") << 11505 << 8005;
+    QTest::newRow("1080 lines") << 16200 << 12700;
+}
+
+void tst_listview::backUpHeight()
+{
+    QFETCH(int, screen);
+    QFETCH(int, height);
+    QCOMPARE(clsListview::backUpListHeight(screen), height);
+    QCOMPARE(clsListview::backUpListGeometry(screen), QRect(50, 600, 14810, height));
+}
+
+// The bin shows the three fixed columns and the deletion time, nothing decoded, under the condition.
+void tst_listview::backUpList()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(loadCodes(f));
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, CODE_01_ID, DelDate) values "
+                   "('A1', ' 甲', 2, '2024-03-01 10:00:00'), ('A2', '乙', 1, '2024-03-02 11:00:00'), "
+                   "('A3', '丙', 2, ' 0-0')"));
+
+    ScriptedPrompter prompter;
+    RecordingMain main(prompter);
+    main.setStatusText("kept");
+    ListControl bin;
+    QString error;
+    QVERIFY2(clsListview(main).RefreshBackUpListview(bin, Statement(" where CODE_01_ID = ? order by MVN_IDCARD", {2}),
+                                                     &error),
+             qPrintable(error));
+    QCOMPARE(bin.columnHeaderCount(), 4);
+    QCOMPARE(bin.columnCaption(1), QStringLiteral("性别"));
+    QCOMPARE(bin.columnCaption(3), QStringLiteral("删除时间"));
+    QCOMPARE(bin.itemCount(), 2);
+    QCOMPARE(rowTexts(bin, 0), (QStringList{" 甲", "2", "A1", "2024-03-01 10:00:00"}));
+    QCOMPARE(rowTexts(bin, 1), (QStringList{"丙", "2", "A3", "0-0"}));
+    QCOMPARE(main.progress.values, (QList<double>{50, 100, 0}));
+    QCOMPARE(main.statusText(), QStringLiteral("kept"));
+    QVERIFY(bin.multiSelect());
+
+    main.progress.values.clear();
+    QVERIFY2(clsListview(main).RefreshBackUpListview(bin, Statement(" where CODE_01_ID = ?", {9}), &error),
+             qPrintable(error));
+    QCOMPARE(bin.columnHeaderCount(), 4);
+    QCOMPARE(bin.itemCount(), 0);
+    QCOMPARE(main.progress.values, QList<double>{0});
+
+    QVERIFY(f.exec("update field set field_relate = 'mvn_zyyj_missing' where ID = 2"));
+    QVERIFY(!clsListview(main).RefreshBackUpListview(bin, {}, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_MAIN(tst_listview)
+#include "tst_listview.moc"

@@ -1,0 +1,352 @@
+// The main window: its commands, list, sorting, enabled state and exit.
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+
+#include "core/appstate.h"
+#include "core/clslistview.h"
+#include "core/codemeanings.h"
+#include "core/listcontrol.h"
+#include "mainwindow/frmain.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+QStringList names(const ListControl &lsv, int column = 0)
+{
+    QStringList texts;
+    for (int row = 0; row < lsv.itemCount(); ++row)
+        texts.append(lsv.itemText(row, column));
+    return texts;
+}
+
+void clickHeader(ListControl &lsv, int column)
+{
+    QHeaderView *header = lsv.header();
+    const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+} // namespace
+
+class tst_mainwindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void buttons_data();
+    void buttons();
+    void menuEntries_data();
+    void menuEntries();
+    void emptyDatabase();
+    void listsSpecialists();
+    void sortByHeader();
+    void enabledState();
+    void importRebuild();
+    void failedRebuildIsReported();
+    void help();
+    void exitClosesEveryWindow();
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+void tst_mainwindow::init()
+{
+    m_fixture = std::make_unique<Fixture>();
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    QString error;
+    QVERIFY2(CodeMeanings().load(m_fixture->db(), &error), qPrintable(error));
+    state::ListFilter = {};
+    state::DialogCancelCode = 0;
+}
+
+void tst_mainwindow::cleanup()
+{
+    m_fixture.reset();
+    state::ListFilter = {};
+}
+
+void tst_mainwindow::window()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(main.windowTitle(), QStringLiteral("Talvenor(V1.1)"));
+    QVERIFY(main.windowState() & Qt::WindowMaximized);
+    QVERIFY(!(main.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(main.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(main.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(main.font().bold());
+    QCOMPARE(main.font().pointSize(), 12);
+    auto *bar = main.findChild<QProgressBar *>("PgrBar");
+    QVERIFY(bar);
+    QCOMPARE(bar->minimum(), 0);
+    QCOMPARE(bar->maximum(), 100);
+    QVERIFY(main.findChild<QLabel *>("Label1"));
+    QCOMPARE(main.findChild<ListControl *>("lsvMain"), &main.lsvMain());
+    QVERIFY(main.lsvMain().multiSelect());
+}
+
+void tst_mainwindow::buttons_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QColor>("face");
+    const QColor plain;
+    // Every command whose window is still to come is disabled.
+    QTest::newRow("Cmd_XDLM") << "Cmd_XDLM" << "选定栏目" << true << false << plain;
+    QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << false << plain;
+    QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << false << plain;
+    QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << false << plain;
+    QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << false << plain;
+    QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
+    QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
+    QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << false << plain;
+    QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << false << QColor(0xC0, 0xFF, 0xFF);
+    QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << false
+                                    << QColor(0xC0, 0xFF, 0xC0);
+    QTest::newRow("Cmd_AddInto") << "Cmd_AddInto" << "导入评审机构" << false << false << plain;
+}
+
+void tst_mainwindow::buttons()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    QFETCH(QColor, face);
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    auto *button = main.findChild<QPushButton *>(name);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->isVisible(), visible);
+    QCOMPARE(button->isEnabled(), enabled);
+    if (face.isValid())
+        QCOMPARE(button->palette().color(QPalette::Button), face);
+}
+
+void tst_mainwindow::menuEntries_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("ZJXXTJ") << "ZJXXGL" << "ZJXXTJ" << "添加" << true << false;
+    QTest::newRow("FZTJ") << "ZJXXGL" << "FZTJ" << "复制添加" << true << false;
+    QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << false;
+    QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << false;
+    QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << false;
+    QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << false;
+    QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << false;
+    QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << false;
+    QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << false;
+    QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << false;
+    QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
+    QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << false;
+    QTest::newRow("KBTJ") << "BBGL" << "KBTJ" << "生成空白推荐表" << true << false;
+    QTest::newRow("TJZJHZB") << "BBGL" << "TJZJHZB" << "生成推荐专家汇总表" << true << false;
+    QTest::newRow("ZJHZ") << "BBGL" << "ZJHZ" << "生成评审专家汇总表" << false << false;
+    QTest::newRow("ZDYBB") << "BBGL" << "ZDYBB" << "自定义报表" << true << false;
+    QTest::newRow("DMWH") << "XTWH" << "DMWH" << "代码维护" << true << false;
+    QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << false;
+    // Qt reports a hidden entry as disabled; help() triggers it all the same.
+    QTest::newRow("help") << "" << "help" << "帮助(&H)" << false << false;
+    QTest::newRow("TC") << "" << "TC" << "退出" << true << true;
+}
+
+void tst_mainwindow::menuEntries()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    const QList<QAction *> topLevel = main.menuBar()->actions();
+    QAction *action = nullptr;
+    if (menu.isEmpty()) {
+        for (QAction *entry : topLevel)
+            if (entry->objectName() == name)
+                action = entry;
+    } else {
+        auto *owner = main.findChild<QMenu *>(menu);
+        QVERIFY(owner);
+        QVERIFY(topLevel.contains(owner->menuAction()));
+        for (QAction *entry : owner->actions())
+            if (entry->objectName() == name)
+                action = entry;
+    }
+    QVERIFY2(action, qPrintable(name));
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->isVisible(), visible);
+    QCOMPARE(action->isEnabled(), enabled);
+}
+
+void tst_mainwindow::emptyDatabase()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(main.statusText(), QStringLiteral("共0个专家"));
+    QCOMPARE(main.findChild<QLabel *>("Label1")->text(), QStringLiteral("共0个专家"));
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 15);
+    QCOMPARE(main.lsvMain().itemCount(), 0);
+    QCOMPARE(main.lsvMain().toolTip(), QString());
+    QCOMPARE(main.findChild<QProgressBar *>("PgrBar")->value(), 0);
+    QVERIFY(prompter.shown().isEmpty());
+}
+
+// The window loads with ListFilter; the menu bar lists the six top-level entries in order.
+void tst_mainwindow::listsSpecialists()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}, {"CODE_01_ID", 1}}));
+    QVERIFY(m_fixture->addSpecialist("A2", {{"MVN_NAME", "李娜"}, {"CODE_01_ID", 2}}));
+    state::ListFilter = Statement(" where CODE_01_ID = ?", {2});
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(names(main.lsvMain()), QStringList{"李娜"});
+    QCOMPARE(main.lsvMain().itemText(0, 1), QStringLiteral("女"));
+    QCOMPARE(main.statusText(), QStringLiteral("共1个专家"));
+    QCOMPARE(main.lsvMain().toolTip(), clsListview::MainListTip);
+
+    QStringList captions;
+    for (QAction *entry : main.menuBar()->actions())
+        captions.append(entry->text());
+    QCOMPARE(captions, (QStringList{"专家信息管理(&M)", "数据维护(&D)", "报表管理(&R)", "系统维护(&S)", "帮助(&H)", "退出"}));
+}
+
+void tst_mainwindow::sortByHeader()
+{
+    QVERIFY(m_fixture->addSpecialist("C3", {{"MVN_NAME", "9"}}));
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "10"}}));
+    QVERIFY(m_fixture->addSpecialist("B2", {{"MVN_NAME", "2"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ListControl &lsv = main.lsvMain();
+
+    // The first column is already the key: the first click descends, the next ascends.
+    clickHeader(lsv, 0);
+    QCOMPARE(names(lsv), (QStringList{"9", "2", "10"}));
+    clickHeader(lsv, 0);
+    QCOMPARE(names(lsv), (QStringList{"10", "2", "9"}));
+    // Another column sorts ascending first.
+    clickHeader(lsv, 2);
+    QCOMPARE(names(lsv, 2), (QStringList{"A1", "B2", "C3"}));
+    clickHeader(lsv, 2);
+    QCOMPARE(names(lsv, 2), (QStringList{"C3", "B2", "A1"}));
+    clickHeader(lsv, 0);
+    QCOMPARE(names(lsv), (QStringList{"10", "2", "9"}));
+}
+
+// Disabling the main window leaves its secondary windows usable; a guard enables it again.
+void tst_mainwindow::enabledState()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QPointer<QWidget> secondary = new QWidget;
+    auto *button = new QPushButton("ok", secondary);
+    main.showSecondary(secondary);
+    QVERIFY(secondary->isWindow());
+    QCOMPARE(secondary->parentWidget(), nullptr);
+    {
+        MainEnabler enabler(main);
+        main.setMainEnabled(false);
+        QVERIFY(!main.isMainEnabled());
+        QVERIFY(!main.lsvMain().isEnabled());
+        QVERIFY(secondary->isEnabled());
+        QVERIFY(button->isEnabled());
+    }
+    QVERIFY(main.isMainEnabled());
+    QVERIFY(main.lsvMain().isEnabled());
+    secondary->close();
+    QTRY_VERIFY(secondary.isNull());
+}
+
+void tst_mainwindow::importRebuild()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}, {"CODE_01_ID", 1}}));
+    state::ListFilter = Statement(" where CODE_01_ID = ?", {1});
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+
+    // A cancelled file dialog leaves the list as it was.
+    main.runImport([&] {
+        QVERIFY(m_fixture->addSpecialist("A2", {{"MVN_NAME", "李娜"}, {"CODE_01_ID", 2}}));
+        state::DialogCancelCode = state::CancelCode;
+    });
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟"});
+    QCOMPARE(state::DialogCancelCode, 0);
+
+    // Otherwise every record is listed, and the query stays for the next rebuild.
+    main.runImport([&] { QCOMPARE(state::DialogCancelCode, 0); });
+    QCOMPARE(main.lsvMain().itemCount(), 2);
+    QCOMPARE(main.statusText(), QStringLiteral("共2个专家"));
+    QCOMPARE(state::ListFilter, Statement(" where CODE_01_ID = ?", {1}));
+    main.refreshList(state::ListFilter);
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟"});
+}
+
+void tst_mainwindow::failedRebuildIsReported()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QVERIFY(m_fixture->exec("update field set field_relate = 'NO_SUCH_COLUMN' where ID = 5"));
+    main.refreshList({});
+    QCOMPARE(prompter.shown().size(), 1);
+    QVERIFY(prompter.lastText().contains("NO_SUCH_COLUMN"));
+    QCOMPARE(prompter.shown().first().title, QStringLiteral("信息提示"));
+    QCOMPARE(main.statusText(), QStringLiteral("共0个专家"));
+}
+
+void tst_mainwindow::help()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.findChild<QAction *>("help")->trigger();
+    QCOMPARE(prompter.shown().size(), 1);
+    QCOMPARE(prompter.shown().first().text, QStringLiteral("无法显示帮助目录，该工程没有相关联的帮助。"));
+    QCOMPARE(prompter.shown().first().title, QStringLiteral("Talvenor(V1.1)"));
+    QCOMPARE(prompter.shown().first().icon, Icon::Information);
+    QCOMPARE(prompter.shown().first().buttons, Buttons::Ok);
+}
+
+// "退出" closes the main window and with it every other window, shown or hidden.
+void tst_mainwindow::exitClosesEveryWindow()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QPointer<QWidget> shown = new QWidget;
+    main.showSecondary(shown);
+    QPointer<QWidget> hidden = new QWidget;
+    hidden->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(!hidden->isVisible());
+
+    main.findChild<QAction *>("TC")->trigger();
+    QVERIFY(!main.isVisible());
+    QTRY_VERIFY(shown.isNull());
+    QTRY_VERIFY(hidden.isNull());
+}
+
+QTEST_MAIN(tst_mainwindow)
+#include "tst_mainwindow.moc"
