@@ -1,5 +1,7 @@
 #include "frmain.h"
 
+#include "querycommands.h"
+
 #include "core/appstate.h"
 #include "core/clslistview.h"
 #include "core/listcontrol.h"
@@ -194,8 +196,8 @@ void frmain::connectCommands()
     notYetBuilt(nullptr, XGSFZH);
     notYetBuilt(nullptr, HSZ);
     // Column chooser and query window.
-    notYetBuilt(Cmd_XDLM, XDLM);
-    notYetBuilt(Cmd_Search, CX);
+    wire(Cmd_XDLM, XDLM, &frmain::chooseColumns);
+    wire(Cmd_Search, CX, &frmain::searchData);
     // Candidates and review panels.
     notYetBuilt(Command1, nullptr);
     notYetBuilt(Cmd_EditResult, BJCX);
@@ -274,6 +276,10 @@ void frmain::runImport(const std::function<void()> &dataIn)
         refreshList({});
     state::DialogCancelCode = 0;
 }
+
+void frmain::chooseColumns() { openColumnChooser(*this); }
+
+void frmain::searchData() { openSearchWindow(*this); }
 
 void frmain::showHelp()
 {

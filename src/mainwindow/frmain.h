@@ -70,6 +70,8 @@ private:
     QPushButton *addButton(const char *name, const QString &caption);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
 
+    void chooseColumns(); // "选定栏目": the column chooser
+    void searchData();    // "数据查询": a new query window
     void showHelp();
     void exitProgram();
 
