@@ -2,6 +2,7 @@
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
+#include "support/widgetfind.h"
 
 #include "core/appstate.h"
 #include "core/dbrecord.h"
@@ -12,7 +13,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -50,22 +50,28 @@ QString catalogue()
     return error + out.join(QLatin1Char(' '));
 }
 
-QStringList lines(const QListWidget *list)
+// A fixture database, prepared by the test, and the chooser opened over a fake main window.
+struct OpenedChooser
 {
-    QStringList texts;
-    for (int k = 0; k < list->count(); ++k)
-        texts.append(list->item(k)->text());
-    return texts;
-}
+    explicit OpenedChooser(const std::function<void(const Fixture &)> &prepare = {}, bool strict = false)
+    {
+        prompter.strict(strict);
+        if (!fixture.isValid())
+            return;
+        if (prepare)
+            prepare(fixture);
+        before = catalogue();
+        window = openColumnChooser(fake);
+    }
+    ~OpenedChooser() { delete window.data(); }
+    bool isValid() const { return fixture.isValid() && window; }
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        QTest::qFail(name, __FILE__, __LINE__);
-    return widget;
-}
+    Fixture fixture;
+    ScriptedPrompter prompter;
+    FakeMainWindow fake{prompter};
+    QPointer<frmChooseColumn> window;
+    QString before; // the catalogue as the chooser found it
+};
 
 void click(QWidget *window, const char *name) { QTest::mouseClick(child<QAbstractButton>(window, name), Qt::LeftButton); }
 
@@ -193,29 +199,23 @@ void tst_choosecolumn::moves()
 
 void tst_choosecolumn::loadsBothLists()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     // Shown order comes from orderby, not from the rows' order.
-    QVERIFY(fixture.exec("update field set orderby=30 where Field_Name='行政职务'"));
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
-    QPointer<frmChooseColumn> window = openColumnChooser(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    QVERIFY(!fake.isMainEnabled());
-    QVERIFY(!window->parentWidget());
-    QCOMPARE(window->windowTitle(), QStringLiteral("选定栏目"));
-    QCOMPARE(openColumnChooser(fake), window.data()); // one instance
+    OpenedChooser c([](const Fixture &f) { f.exec("update field set orderby=30 where Field_Name='行政职务'"); });
+    QVERIFY2(c.isValid(), qPrintable(c.fixture.error()));
+    QVERIFY(!c.fake.isMainEnabled());
+    QVERIFY(!c.window->parentWidget());
+    QCOMPARE(c.window->windowTitle(), QStringLiteral("选定栏目"));
+    QCOMPARE(openColumnChooser(c.fake), c.window.data()); // one instance
 
-    const QStringList shown = lines(child<QListWidget>(window, "List2"));
+    const QStringList shown = listTexts(child<QListWidget>(c.window, "List2"));
     QCOMPARE(shown.mid(0, 4), (QStringList{"姓名", "性别", "身份证号", "出生年月"}));
     QCOMPARE(shown.last(), QStringLiteral("行政职务"));
-    QCOMPARE(shown.size(), fixture.value("select count(*) from field where Field_IsShow=1").toInt());
-    const QStringList hidden = lines(child<QListWidget>(window, "List1"));
+    QCOMPARE(shown.size(), c.fixture.value("select count(*) from field where Field_IsShow=1").toInt());
+    const QStringList hidden = listTexts(child<QListWidget>(c.window, "List1"));
     QCOMPARE(hidden.first(), QStringLiteral("民族"));
-    QCOMPARE(hidden.size(), fixture.value("select count(*) from field where Field_IsShow=0").toInt());
-    QVERIFY(child<QListWidget>(window, "List1")->selectedItems().isEmpty());
-    QVERIFY(child<QListWidget>(window, "List2")->selectedItems().isEmpty());
+    QCOMPARE(hidden.size(), c.fixture.value("select count(*) from field where Field_IsShow=0").toInt());
+    QVERIFY(child<QListWidget>(c.window, "List1")->selectedItems().isEmpty());
+    QVERIFY(child<QListWidget>(c.window, "List2")->selectedItems().isEmpty());
 
     const QMap<QString, QString> tips{{"CmdMoveRight", "将当前字段加入到『选定字段』列表中"},
                                       {"CmdMoveAllRight", "将所有字段加入到『选定字段』列表中"},
@@ -224,92 +224,77 @@ void tst_choosecolumn::loadsBothLists()
                                       {"CmdMoveUp", "将当前选定字段的位置前移"},
                                       {"CmdMoveDown", "将当前选定字段的位置后移"}};
     for (auto it = tips.begin(); it != tips.end(); ++it)
-        QCOMPARE(child<QToolButton>(window, qPrintable(it.key()))->toolTip(), it.value());
+        QCOMPARE(child<QToolButton>(c.window, qPrintable(it.key()))->toolTip(), it.value());
 }
 
 // Moves through the buttons, then "确定": orderby runs 1 to n in list order, 0 when hidden.
 void tst_choosecolumn::confirmRenumbersAndRebuilds()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    QVERIFY(fixture.exec("update field set orderby=orderby*10 where Field_IsShow=1"));
-    QVERIFY(fixture.exec("update field set orderby=7 where Field_IsShow=0")); // stale numbers are cleared
-    ScriptedPrompter prompter;
-    prompter.strict();
-    FakeMainWindow fake(prompter);
-    QPointer<frmChooseColumn> window = openColumnChooser(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    auto *list1 = child<QListWidget>(window, "List1");
-    auto *list2 = child<QListWidget>(window, "List2");
+    OpenedChooser c(
+        [](const Fixture &f) {
+            f.exec("update field set orderby=orderby*10 where Field_IsShow=1");
+            f.exec("update field set orderby=7 where Field_IsShow=0"); // stale numbers are cleared
+        },
+        true);
+    QVERIFY2(c.isValid(), qPrintable(c.fixture.error()));
+    auto *list1 = child<QListWidget>(c.window, "List1");
+    auto *list2 = child<QListWidget>(c.window, "List2");
 
-    list1->setCurrentRow(int(lines(list1).indexOf("民族")));
-    click(window, "CmdMoveRight");
-    list2->setCurrentRow(int(lines(list2).indexOf("基础科研专业组")));
-    click(window, "CmdMoveLeft"); // takes 基础科研技术领域 along
-    list2->setCurrentRow(int(lines(list2).indexOf("民族")));
-    click(window, "CmdMoveUp");
-    const QStringList shown = lines(list2);
+    list1->setCurrentRow(int(listTexts(list1).indexOf("民族")));
+    click(c.window, "CmdMoveRight");
+    list2->setCurrentRow(int(listTexts(list2).indexOf("基础科研专业组")));
+    click(c.window, "CmdMoveLeft"); // takes 基础科研技术领域 along
+    list2->setCurrentRow(int(listTexts(list2).indexOf("民族")));
+    click(c.window, "CmdMoveUp");
+    const QStringList shown = listTexts(list2);
     QCOMPARE(shown.mid(shown.size() - 2), (QStringList{"民族", "移动电话"}));
     QVERIFY(!shown.contains("基础科研技术领域"));
-    QCOMPARE(lines(list1).mid(lines(list1).size() - 2), (QStringList{"基础科研技术领域", "基础科研专业组"}));
+    QCOMPARE(listTexts(list1).mid(listTexts(list1).size() - 2), (QStringList{"基础科研技术领域", "基础科研专业组"}));
 
-    click(window, "Command1");
-    QVERIFY(!window->isVisible());
+    click(c.window, "Command1");
+    QVERIFY(!c.window->isVisible());
     for (int i = 0; i < shown.size(); ++i) {
-        QCOMPARE(fixture.value("select orderby from field where Field_Name=?", {shown.at(i)}).toInt(), i + 1);
-        QCOMPARE(fixture.value("select Field_IsShow from field where Field_Name=?", {shown.at(i)}).toInt(), 1);
+        QCOMPARE(c.fixture.value("select orderby from field where Field_Name=?", {shown.at(i)}).toInt(), i + 1);
+        QCOMPARE(c.fixture.value("select Field_IsShow from field where Field_Name=?", {shown.at(i)}).toInt(), 1);
     }
-    QCOMPARE(fixture.value("select count(*) from field where Field_IsShow=0 and orderby=0").toInt(),
-             int(lines(list1).size()));
-    QCOMPARE(fixture.value("select count(*) from field where Field_IsShow=0").toInt(), int(lines(list1).size()));
-    QCOMPARE(fake.refreshes(), QList<Statement>{state::ListFilter});
-    QVERIFY(fake.isMainEnabled());
+    QCOMPARE(c.fixture.value("select count(*) from field where Field_IsShow=0 and orderby=0").toInt(),
+             int(listTexts(list1).size()));
+    QCOMPARE(c.fixture.value("select count(*) from field where Field_IsShow=0").toInt(), int(listTexts(list1).size()));
+    QCOMPARE(c.fake.refreshes(), QList<Statement>{state::ListFilter});
+    QVERIFY(c.fake.isMainEnabled());
 }
 
 void tst_choosecolumn::returnWritesNothing()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    const QString before = catalogue();
-    ScriptedPrompter prompter;
-    prompter.strict();
-    FakeMainWindow fake(prompter);
-    QPointer<frmChooseColumn> window = openColumnChooser(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    click(window, "CmdMoveAllRight");
-    QVERIFY(lines(child<QListWidget>(window, "List1")).isEmpty());
+    OpenedChooser c({}, true);
+    QVERIFY2(c.isValid(), qPrintable(c.fixture.error()));
+    click(c.window, "CmdMoveAllRight");
+    QVERIFY(listTexts(child<QListWidget>(c.window, "List1")).isEmpty());
 
-    click(window, "Command2");
-    QCOMPARE(catalogue(), before);
-    QCOMPARE(fake.refreshes(), QList<Statement>{state::ListFilter});
-    QVERIFY(fake.isMainEnabled());
+    click(c.window, "Command2");
+    QCOMPARE(catalogue(), c.before);
+    QCOMPARE(c.fake.refreshes(), QList<Statement>{state::ListFilter});
+    QVERIFY(c.fake.isMainEnabled());
 }
 
 // The catalogue is either fully rewritten or left as it was.
 void tst_choosecolumn::failingUpdateLeavesCatalogueUnchanged()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    QVERIFY(fixture.exec("create trigger refuse before update on field when new.Field_Name='移动电话' "
-                         "begin select raise(abort, 'refused'); end"));
-    const QString before = catalogue();
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
-    QPointer<frmChooseColumn> window = openColumnChooser(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    click(window, "CmdMoveAllLeft");
+    OpenedChooser c([](const Fixture &f) {
+        f.exec("create trigger refuse before update on field when new.Field_Name='移动电话' "
+               "begin select raise(abort, 'refused'); end");
+    });
+    QVERIFY2(c.isValid(), qPrintable(c.fixture.error()));
+    click(c.window, "CmdMoveAllLeft");
 
-    click(window, "Command1");
-    QCOMPARE(prompter.shown().size(), 1);
-    QVERIFY2(prompter.lastText().contains("refused"), qPrintable(prompter.lastText()));
-    QCOMPARE(catalogue(), before);
-    QVERIFY(window->isVisible());
-    QCOMPARE(lines(child<QListWidget>(window, "List2")), (QStringList{"姓名", "性别", "身份证号"}));
-    QVERIFY(fake.refreshes().isEmpty());
-    QVERIFY(!fake.isMainEnabled());
+    click(c.window, "Command1");
+    QCOMPARE(c.prompter.shown().size(), 1);
+    QVERIFY2(c.prompter.lastText().contains("refused"), qPrintable(c.prompter.lastText()));
+    QCOMPARE(catalogue(), c.before);
+    QVERIFY(c.window->isVisible());
+    QCOMPARE(listTexts(child<QListWidget>(c.window, "List2")), (QStringList{"姓名", "性别", "身份证号"}));
+    QVERIFY(c.fake.refreshes().isEmpty());
+    QVERIFY(!c.fake.isMainEnabled());
 }
 
 void tst_choosecolumn::failedLoadLeavesMainEnabled()

@@ -2,6 +2,7 @@
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
+#include "support/widgetfind.h"
 
 #include "core/appstate.h"
 #include "core/dbrecord.h"
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QTest>
 
 using search::Conditions;
@@ -91,36 +91,11 @@ QStringList selectedIds(const Statement &filter)
     return ids;
 }
 
-template <typename T>
-T *child(QWidget *window, const char *name)
-{
-    T *widget = window->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        QTest::qFail(name, __FILE__, __LINE__);
-    return widget;
-}
-
 void choose(QComboBox *combo, const QString &text)
 {
     const int index = combo->findText(text);
     QVERIFY2(index >= 0, qPrintable(text));
     combo->setCurrentIndex(index);
-}
-
-QStringList items(const QComboBox *combo)
-{
-    QStringList texts;
-    for (int k = 0; k < combo->count(); ++k)
-        texts.append(combo->itemText(k));
-    return texts;
-}
-
-QStringList lines(const QListWidget *list)
-{
-    QStringList texts;
-    for (int k = 0; k < list->count(); ++k)
-        texts.append(list->item(k)->text());
-    return texts;
 }
 
 // Sets field, operator and value in the window and presses "添加".
@@ -135,6 +110,24 @@ void addInWindow(QWidget *window, const QString &caption, const QString &op, con
         child<QLineEdit>(window, "Text1")->setText(value);
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
 }
+
+// A fixture database, a fake main window and a query window opened over it.
+struct OpenedSearch
+{
+    explicit OpenedSearch(bool strict = false)
+    {
+        prompter.strict(strict);
+        if (fixture.isValid())
+            window = openSearchWindow(fake);
+    }
+    ~OpenedSearch() { delete window.data(); }
+    bool isValid() const { return fixture.isValid() && window; }
+
+    Fixture fixture;
+    ScriptedPrompter prompter;
+    FakeMainWindow fake{prompter};
+    QPointer<frmSearch> window;
+};
 
 const Statement YearsFilter(QStringLiteral(" where \"GRD_TIME\">? AND \"MVN_BIRTH\"<?"), {1960LL, 1940LL});
 
@@ -418,195 +411,158 @@ void tst_search::addNeedsFieldOperatorAndValue()
 
 void tst_search::windowFollowsField()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    QVERIFY(!fake.isMainEnabled());
-    QVERIFY(window->isVisible());
-    QVERIFY(!window->parentWidget());
-    QCOMPARE(window->windowTitle(), QStringLiteral("查询"));
+    OpenedSearch s;
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    QVERIFY(!s.fake.isMainEnabled());
+    QVERIFY(s.window->isVisible());
+    QVERIFY(!s.window->parentWidget());
+    QCOMPARE(s.window->windowTitle(), QStringLiteral("查询"));
 
-    auto *fields = child<QComboBox>(window, "Combo1");
-    auto *ops = child<QComboBox>(window, "Combo2");
-    auto *values = child<QComboBox>(window, "Combo3");
-    auto *text = child<QLineEdit>(window, "Text1");
-    QCOMPARE(fields->count(), fixture.value("select count(*) from field").toInt());
+    auto *fields = child<QComboBox>(s.window, "Combo1");
+    auto *ops = child<QComboBox>(s.window, "Combo2");
+    auto *values = child<QComboBox>(s.window, "Combo3");
+    auto *text = child<QLineEdit>(s.window, "Text1");
+    QCOMPARE(fields->count(), s.fixture.value("select count(*) from field").toInt());
     QCOMPARE(fields->itemText(0), QStringLiteral("姓名"));
     QCOMPARE(fields->currentIndex(), -1);
-    QVERIFY(!child<QRadioButton>(window, "Opt_AND")->isEnabled());
-    QVERIFY(!child<QRadioButton>(window, "Opt_OR")->isEnabled());
+    QVERIFY(!child<QRadioButton>(s.window, "Opt_AND")->isEnabled());
+    QVERIFY(!child<QRadioButton>(s.window, "Opt_OR")->isEnabled());
 
     text->setText("kept");
     choose(fields, "性别");
-    QCOMPARE(items(ops), QStringList{"等于(=)"});
+    QCOMPARE(comboTexts(ops), QStringList{"等于(=)"});
     QCOMPARE(ops->currentIndex(), -1);
     QVERIFY(values->isVisible());
     QVERIFY(!text->isVisible());
-    QCOMPARE(items(values), (QStringList{"男", "女"}));
+    QCOMPARE(comboTexts(values), (QStringList{"男", "女"}));
     QCOMPARE(values->currentIndex(), -1);
 
     choose(fields, "毕业时间");
-    QCOMPARE(items(ops), (QStringList{"等于(=)", "大于(>)", "小于(<)"}));
+    QCOMPARE(comboTexts(ops), (QStringList{"等于(=)", "大于(>)", "小于(<)"}));
     QVERIFY(text->isVisible());
     QVERIFY(!values->isVisible());
     QCOMPARE(text->text(), QStringLiteral("kept"));
 
     choose(fields, "姓名");
-    QCOMPARE(items(ops), (QStringList{"包含(like)", "等于(=)"}));
+    QCOMPARE(comboTexts(ops), (QStringList{"包含(like)", "等于(=)"}));
 
     choose(fields, "科学院院士");
-    QCOMPARE(items(values), QStringList{"是"});
+    QCOMPARE(comboTexts(values), QStringList{"是"});
 }
 
 void tst_search::windowBuildsFilterAndRebuilds()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    prompter.strict();
-    FakeMainWindow fake(prompter);
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
+    OpenedSearch s(true);
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
 
-    addInWindow(window, "毕业时间", "大于(>)", "1960");
-    child<QRadioButton>(window, "Opt_AND")->setChecked(true);
-    addInWindow(window, "出生年月", "小于(<)", "1940");
-    QCOMPARE(lines(child<QListWidget>(window, "List1")),
+    addInWindow(s.window, "毕业时间", "大于(>)", "1960");
+    child<QRadioButton>(s.window, "Opt_AND")->setChecked(true);
+    addInWindow(s.window, "出生年月", "小于(<)", "1940");
+    QCOMPARE(listTexts(child<QListWidget>(s.window, "List1")),
              (QStringList{"毕业时间大于(>)1960", "并且   出生年月小于(<)1940"}));
-    QCOMPARE(items(child<QComboBox>(window, "Combo4")), (QStringList{"\"GRD_TIME\">?", "\"MVN_BIRTH\"<?"}));
-    QCOMPARE(items(child<QComboBox>(window, "Combo5")), (QStringList{"", " AND "}));
-    QVERIFY(child<QRadioButton>(window, "Opt_AND")->isChecked()); // ready for the next one
+    QCOMPARE(comboTexts(child<QComboBox>(s.window, "Combo4")), (QStringList{"\"GRD_TIME\">?", "\"MVN_BIRTH\"<?"}));
+    QCOMPARE(comboTexts(child<QComboBox>(s.window, "Combo5")), (QStringList{"", " AND "}));
+    QVERIFY(child<QRadioButton>(s.window, "Opt_AND")->isChecked()); // ready for the next one
 
-    QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(s.window, "Command2"), Qt::LeftButton);
     QCOMPARE(state::ListFilter.text, YearsFilter.text);
     QVERIFY2(sameValues(state::ListFilter.values, YearsFilter.values), qPrintable(describe(state::ListFilter)));
-    QCOMPARE(fake.refreshes().size(), 1);
-    QCOMPARE(fake.refreshes().first(), state::ListFilter);
-    QCOMPARE(fake.shownCount(), 1);
-    QVERIFY(fake.isMainEnabled());
+    QCOMPARE(s.fake.refreshes().size(), 1);
+    QCOMPARE(s.fake.refreshes().first(), state::ListFilter);
+    QCOMPARE(s.fake.shownCount(), 1);
+    QVERIFY(s.fake.isMainEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(!window);
+    QVERIFY(!s.window);
 }
 
 void tst_search::windowRefusesYearAndMissingJoin()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    auto *list = child<QListWidget>(window, "List1");
+    OpenedSearch s;
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    auto *list = child<QListWidget>(s.window, "List1");
 
-    addInWindow(window, "毕业时间", "大于(>)", "196O");
-    QCOMPARE(prompter.lastText(), search::YearNotNumberMessage);
+    addInWindow(s.window, "毕业时间", "大于(>)", "196O");
+    QCOMPARE(s.prompter.lastText(), search::YearNotNumberMessage);
     QCOMPARE(list->count(), 0);
 
-    addInWindow(window, "姓名", "包含(like)", "张");
+    addInWindow(s.window, "姓名", "包含(like)", "张");
     QCOMPARE(list->count(), 1);
-    prompter.clear();
-    addInWindow(window, "性别", "等于(=)", "男");
-    QCOMPARE(prompter.shown().size(), 1);
-    QCOMPARE(prompter.shown().first().text, search::JoinMissingMessage);
-    QCOMPARE(prompter.shown().first().title, MessageTitle);
-    QCOMPARE(prompter.shown().first().icon, Icon::Information);
+    s.prompter.clear();
+    addInWindow(s.window, "性别", "等于(=)", "男");
+    QCOMPARE(s.prompter.shown().size(), 1);
+    QCOMPARE(s.prompter.shown().first().text, search::JoinMissingMessage);
+    QCOMPARE(s.prompter.shown().first().title, MessageTitle);
+    QCOMPARE(s.prompter.shown().first().icon, Icon::Information);
     QCOMPARE(list->count(), 1);
-    child<QRadioButton>(window, "Opt_OR")->setChecked(true);
-    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
-    QCOMPARE(lines(list), (QStringList{"姓名包含(like)张", "或者   性别等于(=)男"}));
+    child<QRadioButton>(s.window, "Opt_OR")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(s.window, "Command1"), Qt::LeftButton);
+    QCOMPARE(listTexts(list), (QStringList{"姓名包含(like)张", "或者   性别等于(=)男"}));
 }
 
 void tst_search::removeAllDisablesJoins()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    prompter.strict();
-    FakeMainWindow fake(prompter);
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    auto *list = child<QListWidget>(window, "List1");
-    auto *andOption = child<QRadioButton>(window, "Opt_AND");
+    OpenedSearch s(true);
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    auto *list = child<QListWidget>(s.window, "List1");
+    auto *andOption = child<QRadioButton>(s.window, "Opt_AND");
 
-    addInWindow(window, "姓名", "包含(like)", "张");
+    addInWindow(s.window, "姓名", "包含(like)", "张");
     andOption->setChecked(true);
-    addInWindow(window, "姓名", "包含(like)", "李");
-    QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton); // nothing selected
+    addInWindow(s.window, "姓名", "包含(like)", "李");
+    QTest::mouseClick(child<QPushButton>(s.window, "Command4"), Qt::LeftButton); // nothing selected
     QCOMPARE(list->count(), 2);
     list->setCurrentRow(0);
-    QTest::mouseClick(child<QPushButton>(window, "Command4"), Qt::LeftButton);
-    QCOMPARE(lines(list), QStringList{"姓名包含(like)李"});
-    QCOMPARE(items(child<QComboBox>(window, "Combo5")), QStringList{""});
+    QTest::mouseClick(child<QPushButton>(s.window, "Command4"), Qt::LeftButton);
+    QCOMPARE(listTexts(list), QStringList{"姓名包含(like)李"});
+    QCOMPARE(comboTexts(child<QComboBox>(s.window, "Combo5")), QStringList{""});
     QVERIFY(andOption->isEnabled());
 
-    QTest::mouseClick(child<QPushButton>(window, "Command5"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(s.window, "Command5"), Qt::LeftButton);
     QCOMPARE(list->count(), 0);
-    QCOMPARE(child<QComboBox>(window, "Combo4")->count(), 0);
+    QCOMPARE(child<QComboBox>(s.window, "Combo4")->count(), 0);
     QVERIFY(!andOption->isEnabled());
     QVERIFY(!andOption->isChecked());
-    QVERIFY(!child<QRadioButton>(window, "Opt_OR")->isChecked());
+    QVERIFY(!child<QRadioButton>(s.window, "Opt_OR")->isChecked());
 }
 
 void tst_search::cancelKeepsFilterWithoutRebuild()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
     state::ListFilter = YearsFilter;
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    addInWindow(window, "姓名", "包含(like)", "张");
+    OpenedSearch s;
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    addInWindow(s.window, "姓名", "包含(like)", "张");
 
-    QTest::mouseClick(child<QPushButton>(window, "Command3"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(s.window, "Command3"), Qt::LeftButton);
     QCOMPARE(state::ListFilter, YearsFilter);
-    QVERIFY(fake.refreshes().isEmpty());
+    QVERIFY(s.fake.refreshes().isEmpty());
     QCOMPARE(state::DialogCancelCode, 0);
-    QVERIFY(fake.isMainEnabled());
-    QVERIFY(!window->isVisible());
+    QVERIFY(s.fake.isMainEnabled());
+    QVERIFY(!s.window->isVisible());
 }
 
 void tst_search::closeBoxRebuildsWithFormerFilter()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
     state::ListFilter = YearsFilter;
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
-    addInWindow(window, "姓名", "包含(like)", "张");
+    OpenedSearch s;
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    addInWindow(s.window, "姓名", "包含(like)", "张");
 
-    window->close();
+    s.window->close();
     QCOMPARE(state::ListFilter, YearsFilter);
-    QCOMPARE(fake.refreshes(), QList<Statement>{YearsFilter});
-    QVERIFY(fake.isMainEnabled());
+    QCOMPARE(s.fake.refreshes(), QList<Statement>{YearsFilter});
+    QVERIFY(s.fake.isMainEnabled());
 }
 
 void tst_search::confirmWithoutConditionsShowsAll()
 {
-    Fixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    ScriptedPrompter prompter;
-    FakeMainWindow fake(prompter);
     state::ListFilter = YearsFilter;
-    QPointer<frmSearch> window = openSearchWindow(fake);
-    QVERIFY(window);
-    const auto guard = qScopeGuard([&] { delete window.data(); });
+    OpenedSearch s;
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
 
-    QTest::mouseClick(child<QPushButton>(window, "Command2"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(s.window, "Command2"), Qt::LeftButton);
     QVERIFY(state::ListFilter.isEmpty());
     QVERIFY(state::ListFilter.values.isEmpty());
-    QCOMPARE(fake.refreshes(), QList<Statement>{Statement()});
+    QCOMPARE(s.fake.refreshes(), QList<Statement>{Statement()});
 }
 
 void tst_search::failedLoadLeavesMainEnabled()
