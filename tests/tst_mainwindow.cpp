@@ -10,6 +10,7 @@
 #include "mainwindow/frmain.h"
 #include "mainwindow/frmchoosecolumn.h"
 #include "mainwindow/frmsearch.h"
+#include "records/frmmavreninfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -71,6 +72,7 @@ private slots:
     void menuEntries();
     void emptyDatabase();
     void listsSpecialists();
+    void recordCommands();
     void sortByHeader();
     void enabledState();
     void importRebuild();
@@ -133,9 +135,9 @@ void tst_mainwindow::buttons_data()
     const QColor plain;
     // Every command whose window is still to come is disabled.
     QTest::newRow("Cmd_XDLM") << "Cmd_XDLM" << "选定栏目" << true << true << plain;
-    QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << false << plain;
-    QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << false << plain;
-    QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << false << plain;
+    QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << true << plain;
+    QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << true << plain;
+    QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << true << plain;
     QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << false << plain;
     QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
     QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
@@ -172,9 +174,9 @@ void tst_mainwindow::menuEntries_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("ZJXXTJ") << "ZJXXGL" << "ZJXXTJ" << "添加" << true << false;
-    QTest::newRow("FZTJ") << "ZJXXGL" << "FZTJ" << "复制添加" << true << false;
-    QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << false;
+    QTest::newRow("ZJXXTJ") << "ZJXXGL" << "ZJXXTJ" << "添加" << true << true;
+    QTest::newRow("FZTJ") << "ZJXXGL" << "FZTJ" << "复制添加" << true << true;
+    QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << true;
     QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << false;
     QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << false;
     QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << true;
@@ -254,6 +256,56 @@ void tst_mainwindow::listsSpecialists()
     for (QAction *entry : main.menuBar()->actions())
         captions.append(entry->text());
     QCOMPARE(captions, (QStringList{"专家信息管理(&M)", "数据维护(&D)", "报表管理(&R)", "系统维护(&S)", "帮助(&H)", "退出"}));
+}
+
+// "添加", "编辑" (button and double click) and "复制添加" open the record form; a save shows in the list.
+void tst_mainwindow::recordCommands()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    const auto openForm = []() -> frmMavrenInfo * {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<frmMavrenInfo *>(window); form && form->isVisible())
+                return form;
+        }
+        return nullptr;
+    };
+
+    main.findChild<QPushButton *>("Cmd_EDIT")->click();
+    QPointer<frmMavrenInfo> form = openForm();
+    QVERIFY(form);
+    QCOMPARE(state::EditState, QStringLiteral("EDIT"));
+    QCOMPARE(form->text(1), QStringLiteral("张伟"));
+    QVERIFY(!main.isEnabled());
+    form->setText(1, QStringLiteral("张伟民"));
+    prompter.answer(Answer::Yes);
+    form->Command1()->click();
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟民"});
+    QCOMPARE(main.lsvMain().selectedRows(), QList<int>{0});
+
+    emit main.lsvMain().itemDoubleClicked(0);
+    QVERIFY((form = openForm()));
+    QCOMPARE(state::EditState, QStringLiteral("EDIT"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    main.findChild<QPushButton *>("Cmd_FZTJ")->click();
+    QVERIFY((form = openForm()));
+    QCOMPARE(state::EditState, QStringLiteral("COPYADD"));
+    QVERIFY(form->text(1).isEmpty());
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    main.findChild<QPushButton *>("Cmd_NEW")->click();
+    QVERIFY((form = openForm()));
+    QCOMPARE(state::EditState, QStringLiteral("ADD"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
 }
 
 void tst_mainwindow::sortByHeader()

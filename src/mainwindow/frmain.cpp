@@ -7,6 +7,7 @@
 #include "core/listcontrol.h"
 #include "core/prompter.h"
 #include "core/twips.h"
+#include "records/recordcommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -188,9 +189,10 @@ void frmain::connectCommands()
 {
     // Record form (EditState "ADD", "COPYADD", "EDIT"); a double click on a row runs the
     // procedure of Cmd_EDIT: connect ListControl::itemDoubleClicked to it with the edit line.
-    notYetBuilt(Cmd_NEW, ZJXXTJ);
-    notYetBuilt(Cmd_FZTJ, FZTJ);
-    notYetBuilt(Cmd_EDIT, ZJXXXG);
+    wire(Cmd_NEW, ZJXXTJ, &frmain::addRecord);
+    wire(Cmd_FZTJ, FZTJ, &frmain::copyAddRecord);
+    wire(Cmd_EDIT, ZJXXXG, &frmain::editRecord);
+    connect(m_lsvMain, &ListControl::itemDoubleClicked, this, [this](int) { editRecord(); });
     // Deletion into the recycle bin (Data_DELHSZ), the change of ID number, the recycle bin.
     notYetBuilt(Cmd_DELETE, ZJXXSC);
     notYetBuilt(nullptr, XGSFZH);
@@ -276,6 +278,10 @@ void frmain::runImport(const std::function<void()> &dataIn)
         refreshList({});
     state::DialogCancelCode = 0;
 }
+
+void frmain::addRecord() { records::openRecordForm(*this, QStringLiteral("ADD")); }
+void frmain::editRecord() { records::openRecordForm(*this, QStringLiteral("EDIT")); }
+void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("COPYADD")); }
 
 void frmain::chooseColumns() { openColumnChooser(*this); }
 

@@ -70,6 +70,11 @@ private:
     QPushButton *addButton(const char *name, const QString &caption);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
 
+    // The record form: new, edit (also a double click on a row) and copy-add.
+    void addRecord();
+    void editRecord();
+    void copyAddRecord();
+
     void chooseColumns(); // "选定栏目": the column chooser
     void searchData();    // "数据查询": a new query window
     void showHelp();
