@@ -6,14 +6,19 @@
 #include "core/clslistview.h"
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
+#include "core/mdlmain.h"
 #include "mainwindow/frmain.h"
+#include "mainwindow/frmchoosecolumn.h"
+#include "mainwindow/frmsearch.h"
 #include "records/frmbackup.h"
 #include "records/frmmavreninfo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -36,6 +41,20 @@ void clickHeader(ListControl &lsv, int column)
     QHeaderView *header = lsv.header();
     const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The one shown top-level window of type T (nullptr when there is none, or several).
+template <typename T>
+T *shownWindow()
+{
+    T *found = nullptr;
+    int count = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<T *>(top); window && window->isVisible()) {
+            found = window;
+            ++count;
+        }
+    return count == 1 ? found : nullptr;
 }
 
 } // namespace
@@ -61,6 +80,8 @@ private slots:
     void importRebuild();
     void failedRebuildIsReported();
     void help();
+    void queryNarrowsTheList();
+    void columnChooserChangesTheColumns();
     void exitClosesEveryWindow();
 
 private:
@@ -75,6 +96,9 @@ void tst_mainwindow::init()
     QVERIFY2(CodeMeanings().load(m_fixture->db(), &error), qPrintable(error));
     state::ListFilter = {};
     state::DialogCancelCode = 0;
+    Mdlmain::InitOperatorCaptions();
+    Mdlmain::InitSqlOperators();
+    Mdlmain::InitCompareOperators();
 }
 
 void tst_mainwindow::cleanup()
@@ -112,14 +136,14 @@ void tst_mainwindow::buttons_data()
     QTest::addColumn<QColor>("face");
     const QColor plain;
     // Every command whose window is still to come is disabled.
-    QTest::newRow("Cmd_XDLM") << "Cmd_XDLM" << "选定栏目" << true << false << plain;
+    QTest::newRow("Cmd_XDLM") << "Cmd_XDLM" << "选定栏目" << true << true << plain;
     QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << true << plain;
     QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << true << plain;
     QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << true << plain;
     QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << true << plain;
     QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
     QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
-    QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << false << plain;
+    QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << true << plain;
     QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << true << QColor(0xC0, 0xFF, 0xFF);
     QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << true
                                     << QColor(0xC0, 0xFF, 0xC0);
@@ -157,10 +181,10 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << true;
     QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << true;
     QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << true;
-    QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << false;
+    QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << true;
     QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << false;
     QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << false;
-    QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << false;
+    QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << true;
     QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << true;
     QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
     QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << false;
@@ -413,6 +437,63 @@ void tst_mainwindow::help()
     QCOMPARE(prompter.shown().first().title, QStringLiteral("Talvenor(V1.1)"));
     QCOMPARE(prompter.shown().first().icon, Icon::Information);
     QCOMPARE(prompter.shown().first().buttons, Buttons::Ok);
+}
+
+// "数据查询" opens a new query window over the disabled main window; its "确定" narrows the list.
+void tst_mainwindow::queryNarrowsTheList()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}, {"MVN_BIRTH", 1935}}));
+    QVERIFY(m_fixture->addSpecialist("A2", {{"MVN_NAME", "李娜"}, {"MVN_BIRTH", 1965}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QCOMPARE(main.lsvMain().itemCount(), 2);
+
+    main.findChild<QAction *>("CX")->trigger();
+    QPointer<frmSearch> first = shownWindow<frmSearch>();
+    QVERIFY(first);
+    QVERIFY(!main.isMainEnabled());
+    QCOMPARE(state::DialogCancelCode, 0);
+    QTest::mouseClick(first->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(main.isMainEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+
+    QTest::mouseClick(main.findChild<QPushButton *>("Cmd_Search"), Qt::LeftButton);
+    QPointer<frmSearch> window = shownWindow<frmSearch>();
+    QVERIFY(window);
+    auto *fields = window->findChild<QComboBox *>("Combo1");
+    fields->setCurrentIndex(fields->findText("出生年月"));
+    window->findChild<QComboBox *>("Combo2")->setCurrentIndex(2); // 小于(<)
+    window->findChild<QLineEdit *>("Text1")->setText("1940");
+    QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    QVERIFY(main.isMainEnabled());
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟"});
+    QCOMPARE(main.statusText(), QStringLiteral("共1个专家"));
+}
+
+// "选定栏目" opens the chooser; what it writes shapes the list when it closes.
+void tst_mainwindow::columnChooserChangesTheColumns()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 15);
+
+    QTest::mouseClick(main.findChild<QPushButton *>("Cmd_XDLM"), Qt::LeftButton);
+    QPointer<frmChooseColumn> chooser = shownWindow<frmChooseColumn>();
+    QVERIFY(chooser);
+    QVERIFY(!main.isMainEnabled());
+    main.findChild<QAction *>("XDLM")->trigger(); // the one chooser stays the one
+    QCOMPARE(shownWindow<frmChooseColumn>(), chooser.data());
+
+    QTest::mouseClick(chooser->findChild<QAbstractButton *>("CmdMoveAllLeft"), Qt::LeftButton);
+    QTest::mouseClick(chooser->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QVERIFY(main.isMainEnabled());
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 3);
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟"});
 }
 
 // "退出" closes the main window and with it every other window, shown or hidden.

@@ -1,5 +1,7 @@
 #include "frmain.h"
 
+#include "querycommands.h"
+
 #include "core/appstate.h"
 #include "core/clslistview.h"
 #include "core/listcontrol.h"
@@ -198,8 +200,8 @@ void frmain::connectCommands()
     wire(nullptr, XGSFZH, &frmain::changeIdNumber);
     wire(nullptr, HSZ, &frmain::showRecycleBin);
     // Column chooser and query window.
-    notYetBuilt(Cmd_XDLM, XDLM);
-    notYetBuilt(Cmd_Search, CX);
+    wire(Cmd_XDLM, XDLM, &frmain::chooseColumns);
+    wire(Cmd_Search, CX, &frmain::searchData);
     // Candidates and review panels.
     wire(Command1, nullptr, &frmain::addToCandidates);
     wire(Cmd_EditResult, BJCX, &frmain::editCandidates);
@@ -286,6 +288,10 @@ void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("CO
 void frmain::deleteRecords() { deleteSelected(*this); }
 void frmain::changeIdNumber() { ::changeIdNumber(*this); }
 void frmain::showRecycleBin() { openRecycleBin(*this); }
+
+void frmain::chooseColumns() { openColumnChooser(*this); }
+
+void frmain::searchData() { openSearchWindow(*this); }
 
 void frmain::showHelp()
 {

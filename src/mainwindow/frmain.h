@@ -78,6 +78,8 @@ private:
     void changeIdNumber(); // XGSFZH
     void showRecycleBin(); // HSZ
 
+    void chooseColumns(); // "选定栏目": the column chooser
+    void searchData();    // "数据查询": a new query window
     void showHelp();
     void exitProgram();
     // Candidates and review panels.
