@@ -6,12 +6,20 @@
 #include "core/clslistview.h"
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
+#include "core/mdlmain.h"
 #include "core/progress.h"
 #include "mainwindow/frmain.h"
+#include "mainwindow/frmchoosecolumn.h"
+#include "mainwindow/frmsearch.h"
+#include "records/frmbackup.h"
+#include "records/frmmavreninfo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -36,6 +44,20 @@ void clickHeader(ListControl &lsv, int column)
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
 }
 
+// The one shown top-level window of type T (nullptr when there is none, or several).
+template <typename T>
+T *shownWindow()
+{
+    T *found = nullptr;
+    int count = 0;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<T *>(top); window && window->isVisible()) {
+            found = window;
+            ++count;
+        }
+    return count == 1 ? found : nullptr;
+}
+
 } // namespace
 
 class tst_mainwindow : public QObject
@@ -52,11 +74,15 @@ private slots:
     void menuEntries();
     void emptyDatabase();
     void listsSpecialists();
+    void recordCommands();
+    void binCommands();
     void sortByHeader();
     void enabledState();
     void importRebuild();
     void failedRebuildIsReported();
     void help();
+    void queryNarrowsTheList();
+    void columnChooserChangesTheColumns();
     void exitClosesEveryWindow();
     void pacedProgress();
 
@@ -72,6 +98,9 @@ void tst_mainwindow::init()
     QVERIFY2(CodeMeanings().load(m_fixture->db(), &error), qPrintable(error));
     state::ListFilter = {};
     state::DialogCancelCode = 0;
+    Mdlmain::InitOperatorCaptions();
+    Mdlmain::InitSqlOperators();
+    Mdlmain::InitCompareOperators();
 }
 
 void tst_mainwindow::cleanup()
@@ -109,16 +138,16 @@ void tst_mainwindow::buttons_data()
     QTest::addColumn<QColor>("face");
     const QColor plain;
     // Every command whose window is still to come is disabled.
-    QTest::newRow("Cmd_XDLM") << "Cmd_XDLM" << "选定栏目" << true << false << plain;
-    QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << false << plain;
-    QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << false << plain;
-    QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << false << plain;
-    QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << false << plain;
+    QTest::newRow("Cmd_XDLM") << "Cmd_XDLM" << "选定栏目" << true << true << plain;
+    QTest::newRow("Cmd_NEW") << "Cmd_NEW" << "添加" << true << true << plain;
+    QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << true << plain;
+    QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << true << plain;
+    QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << true << plain;
     QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
     QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
-    QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << false << plain;
-    QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << false << QColor(0xC0, 0xFF, 0xFF);
-    QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << false
+    QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << true << plain;
+    QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << true << QColor(0xC0, 0xFF, 0xFF);
+    QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << true
                                     << QColor(0xC0, 0xFF, 0xC0);
     QTest::newRow("Cmd_AddInto") << "Cmd_AddInto" << "导入评审机构" << false << false << plain;
 }
@@ -149,16 +178,16 @@ void tst_mainwindow::menuEntries_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<bool>("enabled");
-    QTest::newRow("ZJXXTJ") << "ZJXXGL" << "ZJXXTJ" << "添加" << true << false;
-    QTest::newRow("FZTJ") << "ZJXXGL" << "FZTJ" << "复制添加" << true << false;
-    QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << false;
-    QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << false;
-    QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << false;
-    QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << false;
+    QTest::newRow("ZJXXTJ") << "ZJXXGL" << "ZJXXTJ" << "添加" << true << true;
+    QTest::newRow("FZTJ") << "ZJXXGL" << "FZTJ" << "复制添加" << true << true;
+    QTest::newRow("ZJXXXG") << "ZJXXGL" << "ZJXXXG" << "编辑" << true << true;
+    QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << true;
+    QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << true;
+    QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << true;
     QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << false;
     QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << false;
-    QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << false;
-    QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << false;
+    QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << true;
+    QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << true;
     QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
     QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << false;
     QTest::newRow("KBTJ") << "BBGL" << "KBTJ" << "生成空白推荐表" << true << false;
@@ -166,7 +195,7 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("ZJHZ") << "BBGL" << "ZJHZ" << "生成评审专家汇总表" << false << false;
     QTest::newRow("ZDYBB") << "BBGL" << "ZDYBB" << "自定义报表" << true << false;
     QTest::newRow("DMWH") << "XTWH" << "DMWH" << "代码维护" << true << false;
-    QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << false;
+    QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << true;
     // Qt reports a hidden entry as disabled; help() triggers it all the same.
     QTest::newRow("help") << "" << "help" << "帮助(&H)" << false << false;
     QTest::newRow("TC") << "" << "TC" << "退出" << true << true;
@@ -231,6 +260,86 @@ void tst_mainwindow::listsSpecialists()
     for (QAction *entry : main.menuBar()->actions())
         captions.append(entry->text());
     QCOMPARE(captions, (QStringList{"专家信息管理(&M)", "数据维护(&D)", "报表管理(&R)", "系统维护(&S)", "帮助(&H)", "退出"}));
+}
+
+// "添加", "编辑" (button and double click) and "复制添加" open the record form; a save shows in the list.
+void tst_mainwindow::recordCommands()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    const auto openForm = []() -> frmMavrenInfo * {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *form = qobject_cast<frmMavrenInfo *>(window); form && form->isVisible())
+                return form;
+        }
+        return nullptr;
+    };
+
+    main.findChild<QPushButton *>("Cmd_EDIT")->click();
+    QPointer<frmMavrenInfo> form = openForm();
+    QVERIFY(form);
+    QCOMPARE(state::EditState, QStringLiteral("EDIT"));
+    QCOMPARE(form->text(1), QStringLiteral("张伟"));
+    QVERIFY(!main.isEnabled());
+    form->setText(1, QStringLiteral("张伟民"));
+    prompter.answer(Answer::Yes);
+    form->Command1()->click();
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟民"});
+    QCOMPARE(main.lsvMain().selectedRows(), QList<int>{0});
+
+    emit main.lsvMain().itemDoubleClicked(0);
+    QVERIFY((form = openForm()));
+    QCOMPARE(state::EditState, QStringLiteral("EDIT"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    main.findChild<QPushButton *>("Cmd_FZTJ")->click();
+    QVERIFY((form = openForm()));
+    QCOMPARE(state::EditState, QStringLiteral("COPYADD"));
+    QVERIFY(form->text(1).isEmpty());
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    main.findChild<QPushButton *>("Cmd_NEW")->click();
+    QVERIFY((form = openForm()));
+    QCOMPARE(state::EditState, QStringLiteral("ADD"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+}
+
+// "删除" moves the selected record into the bin; "回收站" shows it over a disabled main window.
+void tst_mainwindow::binCommands()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    QVERIFY(m_fixture->addSpecialist("B2", {{"MVN_NAME", "李娜"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(main.lsvMain().selectedRows(), QList<int>{0});
+    const QString first = main.lsvMain().itemText(0, 2);
+
+    prompter.answer(Answer::Yes);
+    main.findChild<QPushButton *>("Cmd_DELETE")->click();
+    QVERIFY(prompter.verifyDone());
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+    QCOMPARE(m_fixture->value("select count(*) from BackUp where MVN_IDCARD=?", {first}).toInt(), 1);
+    QCOMPARE(main.statusText(), QStringLiteral("共1个专家"));
+
+    main.findChild<QAction *>("HSZ")->trigger();
+    QPointer<frmBackUp> bin;
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<frmBackUp *>(window); found && found->isVisible())
+            bin = found;
+    }
+    QVERIFY(bin);
+    QVERIFY(!main.isEnabled());
+    bin->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
 }
 
 void tst_mainwindow::sortByHeader()
@@ -330,6 +439,63 @@ void tst_mainwindow::help()
     QCOMPARE(prompter.shown().first().title, QStringLiteral("Talvenor(V1.1)"));
     QCOMPARE(prompter.shown().first().icon, Icon::Information);
     QCOMPARE(prompter.shown().first().buttons, Buttons::Ok);
+}
+
+// "数据查询" opens a new query window over the disabled main window; its "确定" narrows the list.
+void tst_mainwindow::queryNarrowsTheList()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}, {"MVN_BIRTH", 1935}}));
+    QVERIFY(m_fixture->addSpecialist("A2", {{"MVN_NAME", "李娜"}, {"MVN_BIRTH", 1965}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QCOMPARE(main.lsvMain().itemCount(), 2);
+
+    main.findChild<QAction *>("CX")->trigger();
+    QPointer<frmSearch> first = shownWindow<frmSearch>();
+    QVERIFY(first);
+    QVERIFY(!main.isMainEnabled());
+    QCOMPARE(state::DialogCancelCode, 0);
+    QTest::mouseClick(first->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QVERIFY(main.isMainEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!first);
+
+    QTest::mouseClick(main.findChild<QPushButton *>("Cmd_Search"), Qt::LeftButton);
+    QPointer<frmSearch> window = shownWindow<frmSearch>();
+    QVERIFY(window);
+    auto *fields = window->findChild<QComboBox *>("Combo1");
+    fields->setCurrentIndex(fields->findText("出生年月"));
+    window->findChild<QComboBox *>("Combo2")->setCurrentIndex(2); // 小于(<)
+    window->findChild<QLineEdit *>("Text1")->setText("1940");
+    QTest::mouseClick(window->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    QVERIFY(main.isMainEnabled());
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟"});
+    QCOMPARE(main.statusText(), QStringLiteral("共1个专家"));
+}
+
+// "选定栏目" opens the chooser; what it writes shapes the list when it closes.
+void tst_mainwindow::columnChooserChangesTheColumns()
+{
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 15);
+
+    QTest::mouseClick(main.findChild<QPushButton *>("Cmd_XDLM"), Qt::LeftButton);
+    QPointer<frmChooseColumn> chooser = shownWindow<frmChooseColumn>();
+    QVERIFY(chooser);
+    QVERIFY(!main.isMainEnabled());
+    main.findChild<QAction *>("XDLM")->trigger(); // the one chooser stays the one
+    QCOMPARE(shownWindow<frmChooseColumn>(), chooser.data());
+
+    QTest::mouseClick(chooser->findChild<QAbstractButton *>("CmdMoveAllLeft"), Qt::LeftButton);
+    QTest::mouseClick(chooser->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QVERIFY(main.isMainEnabled());
+    QCOMPARE(main.lsvMain().columnHeaderCount(), 3);
+    QCOMPARE(names(main.lsvMain()), QStringList{"张伟"});
 }
 
 // "退出" closes the main window and with it every other window, shown or hidden.

@@ -1,10 +1,15 @@
 #include "frmain.h"
 
+#include "querycommands.h"
+
 #include "core/appstate.h"
 #include "core/clslistview.h"
 #include "core/listcontrol.h"
 #include "core/prompter.h"
 #include "core/twips.h"
+#include "panels/panelcommands.h"
+#include "records/bincommands.h"
+#include "records/recordcommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -53,7 +58,7 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFont(baseFont());
-    // Without a window manager the maximised state alone leaves the window at its smallest.
+    // The screen's size as well, for a desktop whose window manager does not maximise.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
@@ -190,20 +195,21 @@ void frmain::connectCommands()
 {
     // Record form (EditState "ADD", "COPYADD", "EDIT"); a double click on a row runs the
     // procedure of Cmd_EDIT: connect ListControl::itemDoubleClicked to it with the edit line.
-    notYetBuilt(Cmd_NEW, ZJXXTJ);
-    notYetBuilt(Cmd_FZTJ, FZTJ);
-    notYetBuilt(Cmd_EDIT, ZJXXXG);
+    wire(Cmd_NEW, ZJXXTJ, &frmain::addRecord);
+    wire(Cmd_FZTJ, FZTJ, &frmain::copyAddRecord);
+    wire(Cmd_EDIT, ZJXXXG, &frmain::editRecord);
+    connect(m_lsvMain, &ListControl::itemDoubleClicked, this, [this](int) { editRecord(); });
     // Deletion into the recycle bin (Data_DELHSZ), the change of ID number, the recycle bin.
-    notYetBuilt(Cmd_DELETE, ZJXXSC);
-    notYetBuilt(nullptr, XGSFZH);
-    notYetBuilt(nullptr, HSZ);
+    wire(Cmd_DELETE, ZJXXSC, &frmain::deleteRecords);
+    wire(nullptr, XGSFZH, &frmain::changeIdNumber);
+    wire(nullptr, HSZ, &frmain::showRecycleBin);
     // Column chooser and query window.
-    notYetBuilt(Cmd_XDLM, XDLM);
-    notYetBuilt(Cmd_Search, CX);
+    wire(Cmd_XDLM, XDLM, &frmain::chooseColumns);
+    wire(Cmd_Search, CX, &frmain::searchData);
     // Candidates and review panels.
-    notYetBuilt(Command1, nullptr);
-    notYetBuilt(Cmd_EditResult, BJCX);
-    notYetBuilt(nullptr, ZJZC);
+    wire(Command1, nullptr, &frmain::addToCandidates);
+    wire(Cmd_EditResult, BJCX, &frmain::editCandidates);
+    wire(nullptr, ZJZC, &frmain::writeMemberRegister);
     // Documents and custom reports.
     notYetBuilt(nullptr, ZJTJ);
     notYetBuilt(nullptr, KBTJ);
@@ -279,6 +285,18 @@ void frmain::runImport(const std::function<void()> &dataIn)
     state::DialogCancelCode = 0;
 }
 
+void frmain::addRecord() { records::openRecordForm(*this, QStringLiteral("ADD")); }
+void frmain::editRecord() { records::openRecordForm(*this, QStringLiteral("EDIT")); }
+void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("COPYADD")); }
+
+void frmain::deleteRecords() { deleteSelected(*this); }
+void frmain::changeIdNumber() { ::changeIdNumber(*this); }
+void frmain::showRecycleBin() { openRecycleBin(*this); }
+
+void frmain::chooseColumns() { openColumnChooser(*this); }
+
+void frmain::searchData() { openSearchWindow(*this); }
+
 void frmain::showHelp()
 {
     // The program ships no help file.
@@ -287,11 +305,17 @@ void frmain::showHelp()
 
 void frmain::exitProgram() { close(); }
 
+void frmain::addToCandidates() { panels::addCandidates(*this); }
+void frmain::editCandidates() { panels::openPanelWork(*this); }
+void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
+
 void frmain::closeEvent(QCloseEvent *event)
 {
     // Every other window goes with the main window, shown or hidden, so that no process is left.
     if (!m_exiting) {
         m_exiting = true;
+        // The panel windows re-enable this window as they go: gone now, while it still exists.
+        panels::closePanelWindows();
         // Closing one window may delete another.
         QList<QPointer<QWidget>> windows;
         for (QWidget *window : QApplication::topLevelWidgets())

@@ -70,8 +70,22 @@ private:
     QPushButton *addButton(const char *name, const QString &caption);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
 
+    // The record form: new, edit (also a double click on a row) and copy-add.
+    void addRecord();
+    void editRecord();
+    void copyAddRecord();
+    void deleteRecords();  // Cmd_DELETE, ZJXXSC
+    void changeIdNumber(); // XGSFZH
+    void showRecycleBin(); // HSZ
+
+    void chooseColumns(); // "选定栏目": the column chooser
+    void searchData();    // "数据查询": a new query window
     void showHelp();
     void exitProgram();
+    // Candidates and review panels.
+    void addToCandidates();     // Command1
+    void editCandidates();      // Cmd_EditResult, BJCX
+    void writeMemberRegister(); // ZJZC
 
     IPrompter &m_prompter;
     std::unique_ptr<PacedProgressBarSink> m_progress;

@@ -1,0 +1,41 @@
+#include "recordcommands.h"
+
+#include "clsmavreninfo.h"
+#include "frmmavreninfo.h"
+
+#include "core/appstate.h"
+#include "core/clslistview.h"
+#include "core/dbrecord.h"
+#include "core/listcontrol.h"
+#include "core/mainhost.h"
+#include "core/prompter.h"
+
+namespace records {
+
+frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
+{
+    QString id;
+    if (mode != QLatin1String("ADD")) {
+        ListControl &lsv = main.lsvMain();
+        if (!clsListview::CheckSelected(lsv, main.prompter()))
+            return nullptr;
+        id = lsv.itemText(lsv.selectedRows().first(), 2);
+        // A row whose record has gone must not open the form on whatever was read before.
+        QString error;
+        const auto count = dbRecord::GetRSCount(
+            Statement(QStringLiteral("select MVN_IDCARD from mavren where MVN_IDCARD = ?"), {id}), &error);
+        if (!count || *count == 0) {
+            main.prompter().inform(QStringLiteral("数据库中没有身份证号为") + id
+                                   + QStringLiteral("的专家记录，无法打开。"));
+            return nullptr;
+        }
+    }
+    clsMavrenInfo opener(main);
+    state::EditState = mode;
+    opener.GetComboContent();
+    if (!opener.ShowFrmMavren(state::EditState, id))
+        return nullptr;
+    return opener.form();
+}
+
+} // namespace records

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class IMainWindow;
+class frmMavrenInfo;
+
+// The main window's record commands: "添加" (Cmd_NEW, ZJXXTJ), "编辑" (Cmd_EDIT, ZJXXXG and a
+// double click on a row of lsvMain) and "复制添加" (Cmd_FZTJ, FZTJ).
+namespace records {
+
+// Opens a record form in `mode` ("ADD", "EDIT" or "COPYADD"). "EDIT" and "COPYADD" need exactly
+// one selected row of lsvMain and take the ID number from its third column; an ID with no stored
+// record is told and opens nothing. The form shown, or nullptr when none was opened.
+frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode);
+
+} // namespace records

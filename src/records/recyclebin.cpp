@@ -1,0 +1,146 @@
+#include "recyclebin.h"
+
+#include "bincopy.h"
+
+#include "core/database.h"
+#include "core/dbrecord.h"
+#include "core/listcontrol.h"
+#include "core/programfolder.h"
+#include "core/progress.h"
+#include "core/prompter.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int IdColumn = 2;
+constexpr int DelDateColumn = 3;
+
+Statement countOf(const QString &id)
+{
+    return Statement(QStringLiteral("select count(*) from mavren where MVN_IDCARD=?"), {id});
+}
+
+// Restores one entry in one transaction: a new record gets the key and the entry's non-empty
+// columns in one insert, an existing one those columns in one update. An entry no longer in the
+// bin restores nothing. `key` gets the restored record's key.
+bool restoreEntry(const QStringList &FieldNames, const QString &id, const QString &delDate, QString *key,
+                  QString *error)
+{
+    const QSqlDatabase db = db::MainConnection();
+    Transaction tx(db, error);
+    if (!tx.isActive())
+        return false;
+    const auto rows = dbRecord::GetRows(
+        Statement(QStringLiteral("select * from BackUp where MVN_IDCARD=? and DelDate=?"), {id, delDate}), error, db);
+    if (!rows)
+        return false;
+    if (rows->isEmpty())
+        return true;
+    const QVariantList &row = rows->first();
+    const bincopy::Columns columns = bincopy::nonEmptyColumns(FieldNames, row);
+    const auto existing = db::scalar(db, countOf(id), error);
+    if (!existing)
+        return false;
+    const Statement write
+        = existing->toInt() > 0
+              ? bincopy::updateRow(QStringLiteral("mavren"), columns, FieldNames.at(0), id)
+              : bincopy::insertRow(QStringLiteral("mavren"), {FieldNames.at(0)}, {row.value(0)}, columns);
+    if (!write.isEmpty() && !db::exec(db, write, error))
+        return false;
+    if (!tx.commit(error))
+        return false;
+    *key = existing->toInt() > 0 ? id : row.value(0).toString();
+    return true;
+}
+
+} // namespace
+
+namespace recyclebin {
+
+std::optional<int> countEntries(QString *error)
+{
+    const auto n = db::scalar(db::MainConnection(), Statement(QStringLiteral("select count(*) as s from BACKUP ")),
+                              error);
+    if (!n)
+        return std::nullopt;
+    return n->toInt();
+}
+
+Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSink &bar, QString *error)
+{
+    const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db::MainConnection(), error);
+    if (!FieldNames)
+        return Outcome::Failed;
+    bool overwriteAll = false;
+    const int n = lsv.itemCount();
+    for (int i = 0; i < n; ++i) {
+        if (lsv.isItemSelected(i)) {
+            const QString id = lsv.itemText(i, IdColumn);
+            const auto existing = db::scalar(db::MainConnection(), countOf(id), error);
+            if (!existing)
+                return Outcome::Failed;
+            if (existing->toInt() > 0 && !overwriteAll) {
+                const QString question = QStringLiteral("原库中已存在姓名为  ‘") + lsv.itemText(i)
+                                         + QStringLiteral("’  身份证号为  ‘") + id
+                                         + QStringLiteral("’  的专家信息，是否覆盖可点击‘是’单项覆盖，点击‘否’全部覆盖，点击‘取消’返回。");
+                const Answer answer = prompter.message(question, MessageTitle, Icon::None, Buttons::YesNoCancel);
+                if (answer == Answer::No)
+                    overwriteAll = true;
+                else if (answer != Answer::Yes)
+                    return Outcome::Cancelled;
+            }
+            QString key;
+            if (!restoreEntry(*FieldNames, id, lsv.itemText(i, DelDateColumn), &key, error))
+                return Outcome::Failed;
+            if (!key.isEmpty() && PhotoStore::hasPhoto(PhotoStore::Folder::DelPhoto, key)) {
+                const auto to = PhotoStore::photoPath(PhotoStore::Folder::Photo, key);
+                if (!PhotoStore::copyReplace(*PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, key), *to, error))
+                    return Outcome::Failed;
+            }
+        }
+        bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
+    }
+    return Outcome::Done;
+}
+
+bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
+{
+    const QSqlDatabase db = db::MainConnection();
+    QStringList purgedIds;
+    {
+        Transaction tx(db, error);
+        if (!tx.isActive())
+            return false;
+        const int n = lsv.itemCount();
+        for (int i = 0; i < n; ++i) {
+            if (lsv.isItemSelected(i)) {
+                const QString id = lsv.itemText(i, IdColumn);
+                if (!db::exec(db,
+                              Statement(QStringLiteral("delete from BackUp where MVN_IDCARD=? and DelDate=?"),
+                                        {id, lsv.itemText(i, DelDateColumn)}),
+                              error))
+                    return false;
+                purgedIds.append(id);
+            }
+            bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
+        }
+        if (!tx.commit(error))
+            return false;
+    }
+    for (const QString &id : purgedIds) {
+        const auto left = db::scalar(
+            db, Statement(QStringLiteral("select count(*) from BackUp where MVN_IDCARD=?"), {id}), error);
+        if (!left)
+            return false;
+        if (left->toInt() == 0 && PhotoStore::hasPhoto(PhotoStore::Folder::DelPhoto, id)
+            && !QFile::remove(*PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, id))) {
+            if (error)
+                *error = *PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, id) + QStringLiteral(": could not be removed");
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace recyclebin

@@ -1,0 +1,435 @@
+// Deleting records into the recycle bin, and restoring and purging bin entries.
+#include "support/fakemainwindow.h"
+#include "support/fixture.h"
+#include "support/listfill.h"
+#include "support/scriptedprompter.h"
+
+#include "core/appstate.h"
+#include "core/listcontrol.h"
+#include "core/programfolder.h"
+#include "core/progress.h"
+#include "core/clslistview.h"
+#include "records/bincommands.h"
+#include "records/deletion.h"
+#include "records/frmbackup.h"
+#include "records/recyclebin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QDateTime FixedNow(QDate(2024, 3, 5), QTime(14, 7, 9, 731));
+const QString FixedDelDate = QStringLiteral("2024-03-05 14:07:09");
+
+QString idOf(int i) { return QStringLiteral("11010119800101%1").arg(i, 4, 10, QLatin1Char('0')); }
+
+void listSpecialists(ListControl &lsv, const Fixture &f)
+{
+    fillList(lsv, f.db(), {"姓名", "性别", "身份证号"},
+             "select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD");
+}
+
+// The bin list: name, sex, ID number, deletion time.
+void listBin(ListControl &lsv, const Fixture &f)
+{
+    fillList(lsv, f.db(), {"姓名", "性别", "身份证号", "删除时间"},
+             "select MVN_NAME, CODE_01_ID, MVN_IDCARD, DelDate from BackUp order by DelDate, MVN_IDCARD");
+}
+
+QColor photoColour(const QString &relative, const Fixture &f)
+{
+    const QImage image(f.path(relative));
+    return image.isNull() ? QColor() : image.pixelColor(0, 0);
+}
+
+bool addBinEntry(const Fixture &f, const QString &id, const QString &delDate, const QString &name,
+                 const QVariant &company = {})
+{
+    return f.exec(QStringLiteral("insert into BackUp (MVN_IDCARD, DelDate, MVN_NAME, MVN_COMPANY, CODE_03_ID) "
+                                 "values (?, ?, ?, ?, 7)"),
+                  {id, delDate, name, company});
+}
+
+} // namespace
+
+class tst_recyclebin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { state::ListFilter = Statement(); }
+
+    void deleteThreeSelected();
+    void deleteAnsweredNoWritesNothing();
+    void deleteWithNothingSelected();
+    void deleteFailureInBinCopyDeletesNothing();
+    void deleteNeverBuildsPathFromOddId();
+
+    void restoreOverExisting_data();
+    void restoreOverExisting();
+    void restoreCreatesMissingRecord();
+    void restoreFailureLeavesNoKeyOnlyRecord();
+    void twoEntriesOfOneId();
+
+    void binWindow();
+    void binWindowEmpty();
+};
+
+void tst_recyclebin::deleteThreeSelected()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    for (int i = 0; i < 8; ++i)
+        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)},
+                                          {"MVN_COMPANY", i == 1 ? QVariant(QString()) : QVariant("单位")},
+                                          {"MVN_BIRTH", 1960 + i},
+                                          {"CODE_02_ID", 0},
+                                          {"CODE_03_ID", i}}));
+    QVERIFY(f.writePicture("Photo/" + idOf(1), Qt::red));
+    QVERIFY(f.writePicture("Photo/" + idOf(4), Qt::green));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(6), Qt::blue)); // an older bin photo, no current photo
+
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {6, 1, 4});
+    state::ListFilter = Statement(QStringLiteral(" where MVN_BIRTH > ?"), {1950});
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.texts(), QStringList({QStringLiteral("是否要删除所选的 '专家1' 等( 3 )个专家？"),
+                                            QStringLiteral("已经成功删除了（ 3 ）个专家的数据，要恢复请去回收站!")}));
+    QCOMPARE(prompter.shown().at(0).buttons, Buttons::YesNo);
+    QCOMPARE(prompter.shown().at(0).icon, Icon::None);
+    QCOMPARE(prompter.shown().at(1).icon, Icon::Information);
+
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 5);
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
+    QCOMPARE(f.value("select count(distinct DelDate) from BackUp").toInt(), 1);
+    QCOMPARE(f.value("select DelDate from BackUp").toString(), FixedDelDate);
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from BackUp order by 1)").toString(),
+             QStringList({idOf(1), idOf(4), idOf(6)}).join(','));
+    // Columns by position: an empty text stays without a value, a 0 is copied as 0.
+    QVERIFY(f.value("select MVN_COMPANY from BackUp where MVN_IDCARD=?", {idOf(1)}).isNull());
+    QCOMPARE(f.value("select typeof(CODE_02_ID) || CODE_02_ID from BackUp where MVN_IDCARD=?", {idOf(4)}).toString(),
+             QStringLiteral("integer0"));
+    QCOMPARE(f.value("select MVN_NAME || MVN_BIRTH || CODE_03_ID from BackUp where MVN_IDCARD=?", {idOf(6)}).toString(),
+             QStringLiteral("专家619666"));
+    QVERIFY(f.value("select Spare from BackUp where MVN_IDCARD=?", {idOf(6)}).isNull());
+
+    // Photos moved into the bin; the one without a photo keeps its older bin photo.
+    QVERIFY(!QFile::exists(f.path("Photo/" + idOf(1))));
+    QVERIFY(!QFile::exists(f.path("Photo/" + idOf(4))));
+    QCOMPARE(photoColour("DelPhoto/" + idOf(1), f), QColor(Qt::red));
+    QCOMPARE(photoColour("DelPhoto/" + idOf(4), f), QColor(Qt::green));
+    QCOMPARE(photoColour("DelPhoto/" + idOf(6), f), QColor(Qt::blue));
+
+    QCOMPARE(main.refreshes(), QList<Statement>({state::ListFilter}));
+    QCOMPARE(main.PgrBar().progress(), 0.0);
+}
+
+void tst_recyclebin::deleteAnsweredNoWritesNothing()
+{
+    Fixture f;
+    QVERIFY(f.addSpecialist(idOf(1), {{"MVN_NAME", "甲"}}));
+    QVERIFY(f.writePicture("Photo/" + idOf(1)));
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::No);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.texts().size(), 1);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 1);
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(1))));
+    QVERIFY(main.refreshes().isEmpty());
+}
+
+void tst_recyclebin::deleteWithNothingSelected()
+{
+    Fixture f;
+    QVERIFY(f.addSpecialist(idOf(1)));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {});
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.texts(), QStringList{QStringLiteral("请选择要删除的专家？")});
+    QCOMPARE(prompter.shown().at(0).icon, Icon::Information);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 1);
+}
+
+void tst_recyclebin::deleteFailureInBinCopyDeletesNothing()
+{
+    Fixture f;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
+    QVERIFY(f.writePicture("Photo/" + idOf(0)));
+    // The second bin copy fails after the first went in.
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on BackUp when new.MVN_IDCARD = '%1' "
+                                  "begin select raise(abort, 'injected failure'); end").arg(idOf(1))));
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0, 1, 2});
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.texts().size(), 2);
+    QVERIFY2(prompter.lastText().contains("injected failure"), qPrintable(prompter.lastText()));
+    QVERIFY(!prompter.lastText().contains(QStringLiteral("已经成功删除")));
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 3);
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(0))));
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(0))));
+    QCOMPARE(main.PgrBar().progress(), 0.0);
+}
+
+void tst_recyclebin::deleteNeverBuildsPathFromOddId()
+{
+    Fixture f;
+    const QString odd = QStringLiteral("../DB/MVNDB.mdb");
+    QVERIFY(f.addSpecialist(odd, {{"MVN_NAME", "怪"}}));
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY(QFile::exists(f.path("DB/MVNDB.mdb")));
+    QVERIFY(QDir(f.path("DelPhoto")).isEmpty());
+    QCOMPARE(f.value("select MVN_IDCARD from BackUp").toString(), odd);
+}
+
+void tst_recyclebin::restoreOverExisting_data()
+{
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QStringList>("restored");
+    QTest::addColumn<bool>("cancelled");
+
+    QTest::newRow("Yes each") << QList<Answer>{Answer::Yes, Answer::Yes, Answer::Yes} << 3
+                              << QStringList{idOf(1), idOf(2), idOf(3)} << false;
+    QTest::newRow("No overwrites all") << QList<Answer>{Answer::No} << 1 << QStringList{idOf(1), idOf(2), idOf(3)}
+                                       << false;
+    QTest::newRow("Yes then No") << QList<Answer>{Answer::Yes, Answer::No} << 2
+                                 << QStringList{idOf(1), idOf(2), idOf(3)} << false;
+    QTest::newRow("Yes then Cancel") << QList<Answer>{Answer::Yes, Answer::Cancel} << 2 << QStringList{idOf(1)}
+                                     << true;
+    QTest::newRow("Cancel") << QList<Answer>{Answer::Cancel} << 1 << QStringList{} << true;
+}
+
+void tst_recyclebin::restoreOverExisting()
+{
+    QFETCH(QList<Answer>, answers);
+    QFETCH(int, questions);
+    QFETCH(QStringList, restored);
+    QFETCH(bool, cancelled);
+
+    Fixture f;
+    for (int i = 1; i <= 3; ++i) {
+        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("现%1").arg(i)}, {"MVN_COMPANY", "留"},
+                                          {"CODE_03_ID", 2}}));
+        QVERIFY(addBinEntry(f, idOf(i), FixedDelDate, QStringLiteral("旧%1").arg(i)));
+        QVERIFY(f.writePicture("DelPhoto/" + idOf(i), Qt::yellow));
+    }
+    ScriptedPrompter prompter;
+    for (Answer a : answers)
+        prompter.answer(a);
+    ListControl lsv;
+    listBin(lsv, f);
+    selectOnly(lsv, {0, 1, 2});
+    ProgressValue bar;
+    QString error;
+
+    const auto outcome = recyclebin::restoreSelected(lsv, prompter, bar, &error);
+
+    QCOMPARE(outcome, cancelled ? recyclebin::Outcome::Cancelled : recyclebin::Outcome::Done);
+    QCOMPARE(prompter.texts().size(), questions);
+    QCOMPARE(prompter.texts().first(),
+             QStringLiteral("原库中已存在姓名为  ‘旧1’  身份证号为  ‘%1’  的专家信息，是否覆盖可点击‘是’单项覆盖，点击‘否’全部覆盖，"
+                            "点击‘取消’返回。").arg(idOf(1)));
+    QCOMPARE(prompter.shown().first().buttons, Buttons::YesNoCancel);
+    for (int i = 1; i <= 3; ++i) {
+        const bool expect = restored.contains(idOf(i));
+        QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {idOf(i)}).toString(),
+                 QStringLiteral("%1%2").arg(expect ? "旧" : "现").arg(i));
+        QCOMPARE(f.value("select CODE_03_ID from mavren where MVN_IDCARD=?", {idOf(i)}).toInt(), expect ? 7 : 2);
+        // A column empty in the entry keeps the record's value.
+        QCOMPARE(f.value("select MVN_COMPANY from mavren where MVN_IDCARD=?", {idOf(i)}).toString(), QStringLiteral("留"));
+        QCOMPARE(QFile::exists(f.path("Photo/" + idOf(i))), expect);
+        QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(i))));
+    }
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
+}
+
+void tst_recyclebin::restoreCreatesMissingRecord()
+{
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(5), FixedDelDate, QStringLiteral("乙"), QStringLiteral("某所")));
+    ScriptedPrompter prompter;
+    ListControl lsv;
+    listBin(lsv, f);
+    ProgressValue bar;
+    QString error;
+
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &error), recyclebin::Outcome::Done);
+
+    QVERIFY(prompter.texts().isEmpty());
+    QCOMPARE(f.value("select MVN_NAME || MVN_COMPANY || CODE_03_ID from mavren where MVN_IDCARD=?", {idOf(5)}).toString(),
+             QStringLiteral("乙某所7"));
+    QVERIFY(f.value("select MVN_ADDRESS from mavren where MVN_IDCARD=?", {idOf(5)}).isNull());
+    QCOMPARE(bar.progress(), 100.0);
+}
+
+void tst_recyclebin::restoreFailureLeavesNoKeyOnlyRecord()
+{
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(5), FixedDelDate, QStringLiteral("乙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(5)));
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on mavren when new.MVN_NAME is not null "
+                                  "begin select raise(abort, 'injected failure'); end")));
+    ScriptedPrompter prompter;
+    ListControl lsv;
+    listBin(lsv, f);
+    ProgressValue bar;
+    QString error;
+
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &error), recyclebin::Outcome::Failed);
+
+    QVERIFY2(error.contains("injected failure"), qPrintable(error));
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
+    QVERIFY(!QFile::exists(f.path("Photo/" + idOf(5))));
+}
+
+void tst_recyclebin::twoEntriesOfOneId()
+{
+    Fixture f;
+    const QString id = idOf(7);
+    const QString earlier = QStringLiteral("2023-01-02 03:04:05");
+    QVERIFY(addBinEntry(f, id, earlier, QStringLiteral("早")));
+    QVERIFY(addBinEntry(f, id, FixedDelDate, QStringLiteral("晚")));
+    QVERIFY(f.writePicture("DelPhoto/" + id, Qt::cyan));
+    ScriptedPrompter prompter;
+    ListControl lsv;
+    listBin(lsv, f);
+    QCOMPARE(lsv.itemText(0, 3), earlier);
+    ProgressValue bar;
+    QString error;
+
+    // Restore acts on the chosen entry only.
+    selectOnly(lsv, {0});
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &error), recyclebin::Outcome::Done);
+    QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {id}).toString(), QStringLiteral("早"));
+    QCOMPARE(photoColour("Photo/" + id, f), QColor(Qt::cyan));
+
+    // Purging one entry keeps the other and the photo it still needs.
+    selectOnly(lsv, {1});
+    QVERIFY2(recyclebin::purgeSelected(lsv, bar, &error), qPrintable(error));
+    QCOMPARE(f.value("select group_concat(DelDate) from BackUp").toString(), earlier);
+    QVERIFY(QFile::exists(f.path("DelPhoto/" + id)));
+
+    listBin(lsv, f);
+    selectOnly(lsv, {0});
+    QVERIFY2(recyclebin::purgeSelected(lsv, bar, &error), qPrintable(error));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + id)));
+    QCOMPARE(bar.progress(), 100.0);
+    // The restored record and its photo are untouched by the purge.
+    QVERIFY(QFile::exists(f.path("Photo/" + id)));
+}
+
+void tst_recyclebin::binWindow()
+{
+    Fixture f;
+    QVERIFY(f.addSpecialist(idOf(1), {{"MVN_NAME", "甲"}}));
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(addBinEntry(f, idOf(2), FixedDelDate, QStringLiteral("乙")));
+    QVERIFY(addBinEntry(f, idOf(3), FixedDelDate, QStringLiteral("丙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(2)));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    state::ListFilter = Statement(QStringLiteral(" where MVN_NAME <> ?"), {QStringLiteral("丙")});
+
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    QVERIFY(bin->isVisible());
+    QCOMPARE(bin->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!main.isMainEnabled());
+    auto *Label2 = bin->findChild<QLabel *>("Label2");
+    auto *Label3 = bin->findChild<QLabel *>("Label3");
+    auto *PgrBar = bin->findChild<QProgressBar *>("PgrBar");
+    // The list follows the main query, the count does not.
+    QCOMPARE(Label2->text(), QStringLiteral("3人。"));
+    QCOMPARE(Label3->text(), QStringLiteral("待物理删除的专家有："));
+    ListControl &lsv = *bin->LsvMain;
+    QCOMPARE(lsv.itemCount(), 2);
+    QCOMPARE(lsv.columnCaption(3), QStringLiteral("删除时间"));
+    QCOMPARE(lsv.itemText(0, 3), FixedDelDate);
+    QVERIFY(!lsv.toolTip().isEmpty());
+
+    // The first click on the first column sorts it descending: 乙 (yi) before 甲 (jia).
+    lsv.headerClicked(0);
+    QCOMPARE(lsv.itemText(0), QStringLiteral("乙"));
+
+    // Restore the selected entry through the button.
+    selectOnly(lsv, {0});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+    QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {idOf(2)}).toString(), QStringLiteral("乙"));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(2))));
+    QVERIFY(PgrBar->isHidden());
+    QCOMPARE(Label2->text(), QStringLiteral("3人。"));
+
+    // Purge it: the list and the count are read again.
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("是否确实要从回收站删除选中的数据吗？"));
+    QCOMPARE(f.value("select count(*) from BackUp where MVN_IDCARD=?", {idOf(2)}).toInt(), 0);
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(2))));
+    QCOMPARE(lsv.itemCount(), 1);
+    QCOMPARE(Label2->text(), QStringLiteral("2人。"));
+
+    if (const QString shots = qEnvironmentVariable("MAVREN_SCREENSHOTS"); !shots.isEmpty())
+        bin->grab().save(shots + "/frmBackUp.png");
+
+    // Closing rebuilds the main list with the query and enables the main window.
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command2"), Qt::LeftButton);
+    QCOMPARE(main.refreshes(), QList<Statement>{state::ListFilter});
+    QVERIFY(main.isMainEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(bin.isNull());
+}
+
+void tst_recyclebin::binWindowEmpty()
+{
+    Fixture f;
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    frmBackUp bin(main, prompter);
+    QCOMPARE(bin.findChild<QLabel *>("Label2")->text(), QString());
+    QCOMPARE(bin.findChild<QLabel *>("Label3")->text(), QString());
+    QVERIFY(bin.LsvMain->toolTip().isEmpty());
+    QCOMPARE(bin.LsvMain->columnHeaderCount(), 4);
+
+    bin.purgeSelected(); // asks nothing with an empty list
+    QVERIFY(prompter.texts().isEmpty());
+    QVERIFY(bin.findChild<QProgressBar *>("PgrBar")->isHidden());
+}
+
+QTEST_MAIN(tst_recyclebin)
+#include "tst_recyclebin.moc"
