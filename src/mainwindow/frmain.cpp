@@ -193,8 +193,7 @@ void frmain::buildStatusLine()
 // names the procedure, e.g. wire(Cmd_NEW, ZJXXTJ, &frmain::addRecord).
 void frmain::connectCommands()
 {
-    // Record form (EditState "ADD", "COPYADD", "EDIT"); a double click on a row runs the
-    // procedure of Cmd_EDIT: connect ListControl::itemDoubleClicked to it with the edit line.
+    // Record form (EditState "ADD", "COPYADD", "EDIT"); a double click on a row runs "编辑".
     wire(Cmd_NEW, ZJXXTJ, &frmain::addRecord);
     wire(Cmd_FZTJ, FZTJ, &frmain::copyAddRecord);
     wire(Cmd_EDIT, ZJXXXG, &frmain::editRecord);
