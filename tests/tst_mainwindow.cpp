@@ -365,6 +365,13 @@ void tst_mainwindow::sortByHeader()
     QCOMPARE(names(lsv, 2), (QStringList{"C3", "B2", "A1"}));
     clickHeader(lsv, 0);
     QCOMPARE(names(lsv), (QStringList{"10", "2", "9"}));
+    // Once sorted, a rebuild keeps the order; its first row is the current one.
+    clickHeader(lsv, 0);
+    QVERIFY(m_fixture->addSpecialist("D4", {{"MVN_NAME", "3"}}));
+    main.refreshList({});
+    QCOMPARE(names(lsv), (QStringList{"9", "3", "2", "10"}));
+    QCOMPARE(lsv.currentItem(), 0);
+    QCOMPARE(lsv.selectedRows(), QList<int>{0});
 }
 
 // Disabling the main window leaves its secondary windows usable; a guard enables it again.

@@ -127,35 +127,6 @@ std::optional<QString> addCatalogueColumns(ListControl &lsv, const QString &cata
     return select.join(QLatin1Char(','));
 }
 
-std::optional<int> countRows(const Statement &rowQuery, QString *error)
-{
-    QSqlQuery query(db::MainConnection());
-    query.setForwardOnly(true);
-    const Statement count(QStringLiteral("select count(*) as s from (") + rowQuery.text + QStringLiteral(")"),
-                          rowQuery.values);
-    if (!db::prepare(query, count, error))
-        return std::nullopt;
-    if (!query.exec() || !query.next()) {
-        if (error)
-            *error = query.lastError().text();
-        return std::nullopt;
-    }
-    return query.value(QStringLiteral("s")).toInt();
-}
-
-bool openRows(QSqlQuery &query, const Statement &rowQuery, QString *error)
-{
-    query.setForwardOnly(true);
-    if (!db::prepare(query, rowQuery, error))
-        return false;
-    if (!query.exec()) {
-        if (error)
-            *error = query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
 Statement rowQueryOf(const QString &selectList, const QString &table, const Statement &condition)
 {
     Statement rowQuery(QStringLiteral("select ") + selectList + QStringLiteral(" FROM ") + table);
@@ -191,13 +162,13 @@ bool clsListview::RefreshListview(ListControl &lsv, const Statement &SqlSelect, 
     if (!selectList)
         return false;
     const Statement rowQuery = rowQueryOf(*selectList, QStringLiteral("MAVREN"), SqlSelect);
-    const auto total = countRows(rowQuery, error);
+    const auto total = dbRecord::GetRSCount(rowQuery, error);
     if (!total)
         return false;
     m_main.lsvMain().setToolTip(*total == 0 ? QString() : MainListTip);
 
     QSqlQuery query(db::MainConnection());
-    if (!openRows(query, rowQuery, error))
+    if (!db::select(query, rowQuery, error))
         return false;
 
     const QSqlRecord record = query.record();
@@ -307,11 +278,11 @@ bool clsListview::RefreshBackUpListview(ListControl &lsv, const Statement &SqlSe
         return false;
     lsv.addColumnHeader(QStringLiteral("删除时间"), 3500);
     const Statement rowQuery = rowQueryOf(*selectList + QStringLiteral(",DelDate"), QStringLiteral("BackUp"), SqlSelect);
-    const auto total = countRows(rowQuery, error);
+    const auto total = dbRecord::GetRSCount(rowQuery, error);
     if (!total)
         return false;
     QSqlQuery query(db::MainConnection());
-    if (!openRows(query, rowQuery, error))
+    if (!db::select(query, rowQuery, error))
         return false;
 
     const int columns = query.record().count();

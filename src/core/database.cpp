@@ -77,6 +77,19 @@ bool prepare(QSqlQuery &query, const Statement &statement, QString *error)
     return true;
 }
 
+bool select(QSqlQuery &query, const Statement &statement, QString *error)
+{
+    query.setForwardOnly(true);
+    if (!prepare(query, statement, error))
+        return false;
+    if (!query.exec()) {
+        if (error)
+            *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 bool exec(const QSqlDatabase &db, const Statement &statement, QString *error, int *rowsAffected)
 {
     QSqlQuery query(db);

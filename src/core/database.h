@@ -26,6 +26,9 @@ QSqlDatabase MainConnection();
 // Prepares the statement on `db` and binds its values in order.
 [[nodiscard]] bool prepare(QSqlQuery &query, const Statement &statement, QString *error);
 
+// Runs a query forward-only, ready for next(); on failure `error` holds the driver's text.
+[[nodiscard]] bool select(QSqlQuery &query, const Statement &statement, QString *error);
+
 // Runs a statement that returns no rows; on failure `error` holds the driver's text.
 [[nodiscard]] bool exec(const QSqlDatabase &db, const Statement &statement, QString *error,
                         int *rowsAffected = nullptr);

@@ -14,19 +14,6 @@ QVariant cellValue(const QSqlQuery &query, int column)
     return value.isNull() ? QVariant(QStringLiteral("")) : value;
 }
 
-bool run(QSqlQuery &query, const Statement &statement, QString *error)
-{
-    query.setForwardOnly(true);
-    if (!db::prepare(query, statement, error))
-        return false;
-    if (!query.exec()) {
-        if (error)
-            *error = query.lastError().text();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool dbRecord::dbConect(const QString &connectionName, const QString &path, IPrompter &prompter,
@@ -43,7 +30,7 @@ bool dbRecord::GetRSContent(const Statement &sqlstring, int I, QVariantList &Row
                             const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    if (!run(query, sqlstring, nullptr) || !query.next())
+    if (!db::select(query, sqlstring, nullptr) || !query.next())
         return false;
     const int columns = query.record().count();
     bool found = true;
@@ -62,7 +49,7 @@ std::optional<int> dbRecord::GetRSCount(const Statement &sqlstring, QString *err
     const Statement count(QStringLiteral(" select count(*)as s from (") + sqlstring.text + QStringLiteral(")"),
                           sqlstring.values);
     QSqlQuery query(db);
-    if (!run(query, count, error))
+    if (!db::select(query, count, error))
         return std::nullopt;
     if (!query.next()) {
         if (error)
@@ -106,7 +93,7 @@ std::optional<QList<QVariantList>> dbRecord::GetRows(const Statement &sqlstring,
                                                      const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    if (!run(query, sqlstring, error))
+    if (!db::select(query, sqlstring, error))
         return std::nullopt;
     QList<QVariantList> rows;
     const int columns = query.record().count();

@@ -156,6 +156,8 @@ QString ListControl::columnCaption(int column) const
 void ListControl::addItems(std::vector<QStringList> &&rows)
 {
     m_model.appendRows(std::move(rows));
+    if (m_sorted && m_sortKey < m_model.columnCount())
+        m_model.sortRows(m_sortKey, m_sortOrder);
     if (itemCount() > 0) {
         const QModelIndex first = m_model.index(0, 0);
         selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -243,5 +245,6 @@ void ListControl::headerClicked(int column)
     }
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(m_sortKey, m_sortOrder);
+    m_sorted = true;
     m_model.sortRows(m_sortKey, m_sortOrder);
 }

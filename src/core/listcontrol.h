@@ -61,7 +61,8 @@ public:
     int columnHeaderCount() const { return m_model.columnCount(); }
     QString columnCaption(int column) const;
 
-    // Replaces nothing: appends the rows; afterwards the first row is current and selected.
+    // Replaces nothing: appends the rows, in the sort order once a header click has switched
+    // sorting on; afterwards the first row is current and selected.
     void addItems(std::vector<QStringList> &&rows);
     int itemCount() const { return m_model.rowCount(); }
     // Column 0 is the item's text, column k its sub-item k.
@@ -95,4 +96,5 @@ private:
     ListModel m_model;
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    bool m_sorted = false;
 };

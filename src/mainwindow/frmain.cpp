@@ -7,6 +7,7 @@
 #include "core/listcontrol.h"
 #include "core/prompter.h"
 #include "core/twips.h"
+#include "core/windowplacement.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
 #include "records/recordcommands.h"
@@ -29,17 +30,6 @@ namespace {
 const QColor LightCyan(0xC0, 0xFF, 0xFF);
 const QColor LightGreen(0xC0, 0xFF, 0xC0);
 
-QFont baseFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Serif CJK SC"), QStringLiteral("AR PL UMing CN")});
-    font.setPointSize(12);
-    font.setBold(true);
-    return font;
-}
-
 void paintFace(QPushButton *button, const QColor &colour)
 {
     QPalette palette = button->palette();
@@ -57,7 +47,7 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     // The close box stays; no minimise or maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
-    setFont(baseFont());
+    setFont(placement::songTi(12, true));
     // The screen's size as well, for a desktop whose window manager does not maximise.
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());

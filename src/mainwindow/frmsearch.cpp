@@ -1,6 +1,6 @@
 #include "frmsearch.h"
 
-#include "windowplacement.h"
+#include "core/windowplacement.h"
 
 #include "core/appstate.h"
 #include "core/mainhost.h"

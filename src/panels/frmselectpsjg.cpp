@@ -60,7 +60,7 @@ frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main)
         auto *widget = new QComboBox(this);
         widget->setObjectName(QLatin1String(name));
         widget->setEnabled(false);
-        panels::placeTwips(widget, l, t, w, h);
+        placement::place(widget, l, t, w, h);
         return widget;
     };
 
@@ -71,7 +71,7 @@ frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main)
     Line1->setObjectName(QStringLiteral("Line1"));
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
-    panels::placeTwips(Line1, 0, 1050, 7815, 60);
+    placement::place(Line1, 0, 1050, 7815, 60);
     Label1 = panels::addLabel(this, "Label1", QStringLiteral("请选择评审组织"), 600, 1400, 2295, 375, 15);
     Combo1 = combo("Combo1", 3120, 1400, 1815, 330);
     Combo2 = combo("Combo2", 5520, 1400, 1935, 330);

@@ -59,7 +59,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_en
         auto *widget = new ListControl(this);
         widget->setObjectName(QLatin1String(name));
         widget->setToolTip(ListTip);
-        panels::placeTwips(widget, l, t, w, h);
+        placement::place(widget, l, t, w, h);
         return widget;
     };
 
@@ -75,7 +75,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_en
     Label2 = panels::addLabel(this, "Label2", QStringLiteral("评审组织："), 1920, 5880, 975, 255);
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
-    panels::placeTwips(Combo1, 2880, 5840, 1815, 330);
+    placement::place(Combo1, 2880, 5840, 1815, 330);
     Command1 = panels::addButton(this, "Command1", QStringLiteral("添加"), 4920, 5840, 735, 375);
     Command2 = panels::addButton(this, "Command2", QStringLiteral("删除选中已选"), 5760, 5840, 1455, 375);
     Command4 = panels::addButton(this, "Command4", QStringLiteral("删除选中拟选"), 7320, 5840, 1455, 375);
@@ -88,7 +88,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_en
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
-    panels::placeTwips(ProgressBar1, 240, 10560, 14655, 255);
+    placement::place(ProgressBar1, 240, 10560, 14655, 255);
 
     Cmd_Report->setEnabled(bool(s_reportHandler));
 

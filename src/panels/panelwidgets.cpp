@@ -1,9 +1,7 @@
 #include "panelwidgets.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace panels {
 
@@ -12,8 +10,8 @@ QLabel *addLabel(QWidget *parent, const char *name, const QString &text, int lef
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setFont(songti(points, bold));
-    placeTwips(label, left, top, width, height);
+    label->setFont(placement::songTi(points, bold));
+    placement::place(label, left, top, width, height);
     return label;
 }
 
@@ -21,23 +19,16 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &text, i
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(QLatin1String(name));
-    placeTwips(button, left, top, width, height);
+    placement::place(button, left, top, width, height);
     return button;
 }
 
 void setUpPanelWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips)
 {
-    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    placement::fixedTopLevel(window, widthTwips, heightTwips);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(caption);
-    window->setFont(songti(10.5));
-    const QSize size(twips::toPixelsX(widthTwips), twips::toPixelsY(heightTwips));
-    window->setFixedSize(size);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size);
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
+    window->setFont(placement::songTi(10.5));
 }
 
 } // namespace panels

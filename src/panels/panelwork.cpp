@@ -172,14 +172,8 @@ bool FillCandidateRows(ListControl &list, const Statement &statement, QString *e
                        IProgressSink *bar)
 {
     QSqlQuery query(db::MainConnection());
-    query.setForwardOnly(true);
-    if (!db::prepare(query, statement, error))
+    if (!db::select(query, statement, error))
         return false;
-    if (!query.exec()) {
-        if (error)
-            *error = query.lastError().text();
-        return false;
-    }
     const QSqlRecord record = query.record();
     std::vector<QStringList> rows;
     while (query.next()) {

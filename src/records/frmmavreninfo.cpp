@@ -9,6 +9,7 @@
 #include "core/programfolder.h"
 #include "core/prompter.h"
 #include "core/twips.h"
+#include "core/windowplacement.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -25,17 +26,6 @@ namespace {
 
 int px(int t) { return twips::toPixelsX(t); }
 int py(int t) { return twips::toPixelsY(t); }
-
-QFont formFont(double points, bool bold = false)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("宋体"), QStringLiteral("NSimSun"),
-                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("Noto Sans CJK")});
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 bool isMultiLine(int i) { return i == 15 || i == 16 || i == 17 || i == 23; }
 
@@ -94,7 +84,7 @@ frmMavrenInfo::frmMavrenInfo(IMainWindow &main) : QWidget(nullptr), m_main(main)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
-    setFont(formFont(10.5));
+    setFont(placement::songTi(10.5));
 
     buildControls();
     layOut();
@@ -191,7 +181,7 @@ void frmMavrenInfo::buildControls()
     m_label46 = new QLabel(QStringLiteral("照片"), this);
     m_label46->setObjectName(QStringLiteral("Label46"));
     m_label46->setToolTip(QStringLiteral("单击此处也可添加！！！"));
-    m_label46->setFont(formFont(15));
+    m_label46->setFont(placement::songTi(15));
     m_label46->setAlignment(Qt::AlignCenter);
     m_label47 = new QLabel(QStringLiteral("单击此处添加"), this);
     m_label47->setObjectName(QStringLiteral("Label47"));
@@ -227,7 +217,7 @@ void frmMavrenInfo::layOut()
     setFixedSize(px(15390 - 120), py(9930 - 420));
 
     auto *title = new QLabel(QStringLiteral(" 专 家 推 荐 表"), this);
-    title->setFont(formFont(21.75, true));
+    title->setFont(placement::songTi(21.75, true));
     title->setAlignment(Qt::AlignCenter);
     title->setGeometry(px(240), py(120), px(9900), py(620));
 

@@ -1,6 +1,6 @@
 #include "windowplacement.h"
 
-#include "core/twips.h"
+#include "twips.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -27,12 +27,14 @@ void fixedTopLevel(QWidget *window, int width, int height)
     }
 }
 
-QFont songTi(double points)
+QFont songTi(double points, bool bold)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC"),
-                      QStringLiteral("WenQuanYi Micro Hei")});
+    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("NSimSun"),
+                      QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+                      QStringLiteral("AR PL UMing CN")});
     font.setPointSizeF(points);
+    font.setBold(bold);
     return font;
 }
 

@@ -11,6 +11,6 @@ void place(QWidget *widget, int left, int top, int width, int height);
 void fixedTopLevel(QWidget *window, int width, int height);
 
 // "宋体" at `points`, or the installed CJK font that stands in for it.
-QFont songTi(double points);
+QFont songTi(double points, bool bold = false);
 
 } // namespace placement
