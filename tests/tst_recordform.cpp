@@ -280,6 +280,19 @@ void tst_recordform::loadCascadeAndMarks()
     QVERIFY(m_main->refreshes().isEmpty());
     QCOMPARE(m_main->lsvMain().selectedRows(), QList<int>{1});
     QVERIFY(m_main->isMainEnabled());
+
+    // Saved again unchanged: the year of none passes the checks and stays 0, the codes stay.
+    QVERIFY(open("EDIT"));
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    QCOMPARE(m_prompter->texts(), (QStringList{"是否保存修改！", "数据保存成功！"}));
+    QCOMPARE(m_fx->value("select GRD_TIME from mavren where MVN_IDCARD = ?", {Id}).toInt(), 0);
+    QCOMPARE(m_fx->value("select MVN_BIRTH from mavren where MVN_IDCARD = ?", {Id}).toInt(), 1963);
+    QCOMPARE(m_fx->value("select CODE_14_ID from mavren where MVN_IDCARD = ?", {Id}).toInt(), 3);
+    QCOMPARE(m_fx->value("select CODE_11_ID from mavren where MVN_IDCARD = ?", {Id}).toInt(), 4);
+    m_form->close();
+    QCOMPARE(m_main->refreshes().size(), 1);
+    QCOMPARE(m_main->lsvMain().selectedRows(), QList<int>{1});
 }
 
 void tst_recordform::reviewOrganizationCheckBox()
@@ -294,7 +307,9 @@ void tst_recordform::reviewOrganizationCheckBox()
     QVERIFY(!m_form->Cmb(13)->isEnabled());
     m_form->Cek_PSJG(1)->setChecked(true);
     QVERIFY(m_form->Cmb(12)->isEnabled());
-    m_form->Cmb(12)->setCurrentIndex(2); // field 3: groups 301..303
+    // Field 3 lists its groups 301..303 in code order; 300 and 400 belong to no field's list.
+    QVERIFY(m_fx->exec("insert into CODE_14 (code_name, code_mean) values (400, '四百'), (300, '三百')"));
+    m_form->Cmb(12)->setCurrentIndex(2);
     QCOMPARE(m_form->Cmb(13)->count(), 3);
     QCOMPARE(m_form->Cmb(13)->currentIndex(), -1);
     QVERIFY(m_form->Cmb(13)->isEnabled());
