@@ -11,6 +11,7 @@
 #include "records/frmmavreninfo.h"
 #include "records/recordcommands.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -89,6 +90,7 @@ private slots:
     void reviewOrganizationCheckBox();
     void copyAddOpensPrefilled();
     void idBoxTypingAndDerivation();
+    void tabWalksRowsAndLeavesIdBox();
 
     void saveChecks_data();
     void saveChecks();
@@ -348,6 +350,29 @@ void tst_recordform::idBoxTypingAndDerivation()
     QCOMPARE(m_prompter->lastText(), QString("请检查身份证号！"));
     QCOMPARE(m_form->Cmb(17)->currentIndex(), -1);
     QCOMPARE(m_form->text(18), QString("1999"));
+}
+
+void tst_recordform::tabWalksRowsAndLeavesIdBox()
+{
+    QVERIFY(open("ADD"));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    m_form->txt(1)->setFocus();
+    QTest::keyClick(m_form->txt(1), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("Cmb_0"));
+    m_form->Cmb(16)->setFocus();
+    QTest::keyClick(m_form->Cmb(16), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("txt_0"));
+    // Leaving the ID box by Tab derives the birth year and month into the next boxes of its row.
+    QTest::keyClicks(m_form->txt(0), "110105199912310021");
+    QTest::keyClick(m_form->txt(0), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("txt_18"));
+    QCOMPARE(m_form->text(18), QString("1999"));
+    QCOMPARE(m_form->Cmb(17)->currentIndex(), 11);
+    m_form->Cmb(4)->setFocus();
+    QTest::keyClick(m_form->Cmb(4), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("CekYS_0"));
 }
 
 void tst_recordform::saveChecks_data()
