@@ -656,6 +656,9 @@ void tst_panels::mainWindowLock()
     QVERIFY(editor->isVisible());
     QVERIFY(!frmSelectPSJG::instance());
     QVERIFY(!s.main.isMainEnabled());
+    // The closed chooser, once really gone, leaves the main window to the editor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!s.main.isMainEnabled());
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
 
     editor->close();

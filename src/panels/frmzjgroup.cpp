@@ -50,8 +50,9 @@ void frmZJGroup::setReportHandler(ReportHandler handler)
         s_instance->Cmd_Report->setEnabled(bool(s_reportHandler));
 }
 
-frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_enabler(main)
+frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
+    m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmZJGroup"));
     panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14790, 8895);
 
@@ -127,7 +128,7 @@ void frmZJGroup::closeEvent(QCloseEvent *event)
     // Gone for every later use, even before the deferred delete.
     if (s_instance == this)
         s_instance = nullptr;
-    m_main.setMainEnabled(true);
+    m_enabler.reset();
 }
 
 void frmZJGroup::report(const QString &error)
