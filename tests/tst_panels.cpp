@@ -479,6 +479,11 @@ void tst_panels::placingAndSendingBack()
     QCOMPARE(ids(upper), (QStringList{"B", "D"}));
     QCOMPARE(ids(lower), (QStringList{"A", "C"}));
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
+    // The lists come back without a selection the user did not make: a second click places nobody.
+    QVERIFY(upper->selectedRows().isEmpty());
+    QVERIFY(lower->selectedRows().isEmpty());
+    click(editor, "Command1");
+    QCOMPARE(s.count("where RealPSJG<>0"), 2);
 
     // Position 4: the unit's third group in table order.
     combo(editor, "Combo1")->setCurrentIndex(4);
@@ -532,6 +537,8 @@ void tst_panels::deletingAndInitialising()
     click(editor, "Command4");
     QCOMPARE(s.count(), 38);
     QCOMPARE(upper->itemCount(), 37);
+    click(editor, "Command4"); // nothing left selected: nothing more deleted
+    QCOMPARE(s.count(), 38);
     QCOMPARE(text(editor, "Label5"), QStringLiteral("37人。"));
 
     // 初始化已选专家: everybody unplaced, award included; the bar ends full.

@@ -23,6 +23,12 @@ frmZJGroup::ReportHandler s_reportHandler;
 
 const QString ListTip = QStringLiteral("当列表框中有数据时，可单选，也可以多选！");
 
+void keepSelection(ListControl &list, const QStringList &ids)
+{
+    for (int row = 0; row < list.itemCount(); ++row)
+        list.setItemSelected(row, ids.contains(list.itemText(row, 2)));
+}
+
 } // namespace
 
 frmZJGroup &frmZJGroup::load(IMainWindow &main)
@@ -218,11 +224,17 @@ void frmZJGroup::chooseRole()
 
 void frmZJGroup::refill(bool followProgress)
 {
+    // A refilled list would select its first row; keep only what the user had selected and is
+    // still there, so that a repeated click moves or deletes nobody else.
+    const QStringList upperSelected = ListView1->selectedTexts(2);
+    const QStringList lowerSelected = ListView2->selectedTexts(2);
     QString error;
     if (!fillUpper(followProgress, &error))
         report(error);
     chooseRole();
     setCountLabel();
+    keepSelection(*ListView1, upperSelected);
+    keepSelection(*ListView2, lowerSelected);
 }
 
 void frmZJGroup::placeSelected()
