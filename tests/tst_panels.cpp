@@ -7,6 +7,7 @@
 #include "core/codemeanings.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
+#include "core/twips.h"
 #include "mainwindow/frmain.h"
 #include "panels/candidates.h"
 #include "panels/frmselectpsjg.h"
@@ -466,6 +467,7 @@ void tst_panels::placingAndSendingBack()
     frmZJGroup *editor = s.openEditor(0, 1); // 航天专业评委会
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(), QStringLiteral("编辑拟选专家情况"));
+    QCOMPARE(editor->size(), QSize(twips::toPixelsX(14880), twips::toPixelsY(8910)));
     QVERIFY(!editor->findChild<QPushButton *>("Cmd_Report")->isEnabled());
     ListControl *upper = list(editor, "ListView1");
     ListControl *lower = list(editor, "ListView2");
