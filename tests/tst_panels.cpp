@@ -737,6 +737,22 @@ void tst_panels::memberRegisterFailures()
     panels::writeMemberRegister(s.main);
     QVERIFY2(s.prompter.lastText().startsWith(QStringLiteral("专家注册表生成失败")), qPrintable(s.prompter.lastText()));
 
+    // The program's own databases are never replaced by a register.
+    for (const char *own : {"DB/MVNDB.mdb", "DB/Register.mdb", "DB/Templete.mdb"}) {
+        const QString ownPath = s.f.path(QString::fromLatin1(own));
+        QFile before(ownPath);
+        QVERIFY2(before.open(QIODevice::ReadOnly), own);
+        const QByteArray content = before.readAll();
+        before.close();
+        s.prompter.answerFile(ownPath);
+        panels::writeMemberRegister(s.main);
+        QVERIFY2(s.prompter.lastText().startsWith(QStringLiteral("专家注册表生成失败")), own);
+        QFile after(ownPath);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY2(after.readAll() == content, own);
+    }
+    QCOMPARE(s.count(), 1);
+
     // The blank register missing: the earlier file stays as it was.
     const QString target = s.f.path("register.mdb");
     {
