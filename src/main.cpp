@@ -4,10 +4,17 @@
 #include "mainwindow/frmain.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The program speaks Chinese: the standard dialogs' buttons too.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     WidgetPrompter prompter;
     SingleInstance instance;
     QWidget *window = Mdlmain::StartUp(prompter, instance, [&]() -> QWidget * {
