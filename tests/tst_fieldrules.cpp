@@ -4,6 +4,7 @@
 
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 using namespace fieldrules;
@@ -71,6 +72,11 @@ void tst_fieldrules::typedText_data()
     QTest::newRow("IME ID capitals") << 0 << "" << "11010519991231002x" << Verdict::Replace << "11010519991231002X"
                                      << "";
     QTest::newRow("IME Chinese into a phone box") << 5 << "" << "电话" << Verdict::Refuse << "" << "";
+    // A character outside the basic plane counts as one.
+    const QString rare = QString::fromUcs4(U"\U00020BB7");
+    QTest::newRow("name with a rare character takes six") << 1 << "欧阳东方" + rare << "明" << Verdict::Pass << "明" << "";
+    QTest::newRow("IME name with rare characters cut at six") << 1 << "" << rare + rare + "东方明月星" << Verdict::Replace
+                                                              << rare + rare + "东方明月" << "";
     QTest::newRow("IME plain text passes") << 3 << "北京" << "市海淀区" << Verdict::Pass << "市海淀区" << "";
 }
 
@@ -168,6 +174,17 @@ void tst_fieldrules::filterOnBoxKeysAndInputMethod()
     more.setCommitString(QStringLiteral("王"));
     QCoreApplication::sendEvent(&name, &more);
     QCOMPARE(name.text(), QStringLiteral("欧阳东方明月"));
+
+    // The long texts are multi-line boxes: the same filter on keys and commits.
+    QPlainTextEdit opinion;
+    new BoxFilter(&opinion, 23, [&](const QString &m) { told.append(m); });
+    QTest::keyClicks(&opinion, "ab/c");
+    QCOMPARE(opinion.toPlainText(), QString("abc"));
+    QInputMethodEvent chinese;
+    chinese.setCommitString(QStringLiteral("中,国"));
+    QCoreApplication::sendEvent(&opinion, &chinese);
+    QCOMPARE(opinion.toPlainText(), QStringLiteral("abc中国"));
+    QCOMPARE(told.size(), 4);
 }
 
 QTEST_MAIN(tst_fieldrules)

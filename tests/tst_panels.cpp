@@ -7,6 +7,7 @@
 #include "core/codemeanings.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
+#include "core/twips.h"
 #include "mainwindow/frmain.h"
 #include "panels/candidates.h"
 #include "panels/frmselectpsjg.h"
@@ -466,6 +467,7 @@ void tst_panels::placingAndSendingBack()
     frmZJGroup *editor = s.openEditor(0, 1); // 航天专业评委会
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(), QStringLiteral("编辑拟选专家情况"));
+    QCOMPARE(editor->size(), QSize(twips::toPixelsX(14880), twips::toPixelsY(8910)));
     QVERIFY(!editor->findChild<QPushButton *>("Cmd_Report")->isEnabled());
     ListControl *upper = list(editor, "ListView1");
     ListControl *lower = list(editor, "ListView2");
@@ -479,6 +481,11 @@ void tst_panels::placingAndSendingBack()
     QCOMPARE(ids(upper), (QStringList{"B", "D"}));
     QCOMPARE(ids(lower), (QStringList{"A", "C"}));
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
+    // The lists come back without a selection the user did not make: a second click places nobody.
+    QVERIFY(upper->selectedRows().isEmpty());
+    QVERIFY(lower->selectedRows().isEmpty());
+    click(editor, "Command1");
+    QCOMPARE(s.count("where RealPSJG<>0"), 2);
 
     // Position 4: the unit's third group in table order.
     combo(editor, "Combo1")->setCurrentIndex(4);
@@ -532,6 +539,8 @@ void tst_panels::deletingAndInitialising()
     click(editor, "Command4");
     QCOMPARE(s.count(), 38);
     QCOMPARE(upper->itemCount(), 37);
+    click(editor, "Command4"); // nothing left selected: nothing more deleted
+    QCOMPARE(s.count(), 38);
     QCOMPARE(text(editor, "Label5"), QStringLiteral("37人。"));
 
     // 初始化已选专家: everybody unplaced, award included; the bar ends full.
@@ -656,6 +665,9 @@ void tst_panels::mainWindowLock()
     QVERIFY(editor->isVisible());
     QVERIFY(!frmSelectPSJG::instance());
     QVERIFY(!s.main.isMainEnabled());
+    // The closed chooser, once really gone, leaves the main window to the editor.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!s.main.isMainEnabled());
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
 
     editor->close();
@@ -724,6 +736,22 @@ void tst_panels::memberRegisterFailures()
     s.prompter.answerFile(s.f.path("DB/MVNDB.mdb/register.mdb"));
     panels::writeMemberRegister(s.main);
     QVERIFY2(s.prompter.lastText().startsWith(QStringLiteral("专家注册表生成失败")), qPrintable(s.prompter.lastText()));
+
+    // The program's own databases are never replaced by a register.
+    for (const char *own : {"DB/MVNDB.mdb", "DB/Register.mdb", "DB/Templete.mdb"}) {
+        const QString ownPath = s.f.path(QString::fromLatin1(own));
+        QFile before(ownPath);
+        QVERIFY2(before.open(QIODevice::ReadOnly), own);
+        const QByteArray content = before.readAll();
+        before.close();
+        s.prompter.answerFile(ownPath);
+        panels::writeMemberRegister(s.main);
+        QVERIFY2(s.prompter.lastText().startsWith(QStringLiteral("专家注册表生成失败")), own);
+        QFile after(ownPath);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QVERIFY2(after.readAll() == content, own);
+    }
+    QCOMPARE(s.count(), 1);
 
     // The blank register missing: the earlier file stays as it was.
     const QString target = s.f.path("register.mdb");

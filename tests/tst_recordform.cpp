@@ -11,6 +11,7 @@
 #include "records/frmmavreninfo.h"
 #include "records/recordcommands.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QComboBox>
@@ -89,6 +90,7 @@ private slots:
     void reviewOrganizationCheckBox();
     void copyAddOpensPrefilled();
     void idBoxTypingAndDerivation();
+    void tabWalksRowsAndLeavesIdBox();
 
     void saveChecks_data();
     void saveChecks();
@@ -280,6 +282,19 @@ void tst_recordform::loadCascadeAndMarks()
     QVERIFY(m_main->refreshes().isEmpty());
     QCOMPARE(m_main->lsvMain().selectedRows(), QList<int>{1});
     QVERIFY(m_main->isMainEnabled());
+
+    // Saved again unchanged: the year of none passes the checks and stays 0, the codes stay.
+    QVERIFY(open("EDIT"));
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    QCOMPARE(m_prompter->texts(), (QStringList{"是否保存修改！", "数据保存成功！"}));
+    QCOMPARE(m_fx->value("select GRD_TIME from mavren where MVN_IDCARD = ?", {Id}).toInt(), 0);
+    QCOMPARE(m_fx->value("select MVN_BIRTH from mavren where MVN_IDCARD = ?", {Id}).toInt(), 1963);
+    QCOMPARE(m_fx->value("select CODE_14_ID from mavren where MVN_IDCARD = ?", {Id}).toInt(), 3);
+    QCOMPARE(m_fx->value("select CODE_11_ID from mavren where MVN_IDCARD = ?", {Id}).toInt(), 4);
+    m_form->close();
+    QCOMPARE(m_main->refreshes().size(), 1);
+    QCOMPARE(m_main->lsvMain().selectedRows(), QList<int>{1});
 }
 
 void tst_recordform::reviewOrganizationCheckBox()
@@ -294,7 +309,9 @@ void tst_recordform::reviewOrganizationCheckBox()
     QVERIFY(!m_form->Cmb(13)->isEnabled());
     m_form->Cek_PSJG(1)->setChecked(true);
     QVERIFY(m_form->Cmb(12)->isEnabled());
-    m_form->Cmb(12)->setCurrentIndex(2); // field 3: groups 301..303
+    // Field 3 lists its groups 301..303 in code order; 300 and 400 belong to no field's list.
+    QVERIFY(m_fx->exec("insert into CODE_14 (code_name, code_mean) values (400, '四百'), (300, '三百')"));
+    m_form->Cmb(12)->setCurrentIndex(2);
     QCOMPARE(m_form->Cmb(13)->count(), 3);
     QCOMPARE(m_form->Cmb(13)->currentIndex(), -1);
     QVERIFY(m_form->Cmb(13)->isEnabled());
@@ -333,6 +350,29 @@ void tst_recordform::idBoxTypingAndDerivation()
     QCOMPARE(m_prompter->lastText(), QString("请检查身份证号！"));
     QCOMPARE(m_form->Cmb(17)->currentIndex(), -1);
     QCOMPARE(m_form->text(18), QString("1999"));
+}
+
+void tst_recordform::tabWalksRowsAndLeavesIdBox()
+{
+    QVERIFY(open("ADD"));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    const auto focused = [] { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); };
+    m_form->txt(1)->setFocus();
+    QTest::keyClick(m_form->txt(1), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("Cmb_0"));
+    m_form->Cmb(16)->setFocus();
+    QTest::keyClick(m_form->Cmb(16), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("txt_0"));
+    // Leaving the ID box by Tab derives the birth year and month into the next boxes of its row.
+    QTest::keyClicks(m_form->txt(0), "110105199912310021");
+    QTest::keyClick(m_form->txt(0), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("txt_18"));
+    QCOMPARE(m_form->text(18), QString("1999"));
+    QCOMPARE(m_form->Cmb(17)->currentIndex(), 11);
+    m_form->Cmb(4)->setFocus();
+    QTest::keyClick(m_form->Cmb(4), Qt::Key_Tab);
+    QCOMPARE(focused(), QString("CekYS_0"));
 }
 
 void tst_recordform::saveChecks_data()

@@ -369,6 +369,7 @@ void tst_recyclebin::binWindow()
     QPointer<frmBackUp> bin = openRecycleBin(main);
     QVERIFY(bin->isVisible());
     QCOMPARE(bin->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!(bin->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(!main.isMainEnabled());
     auto *Label2 = bin->findChild<QLabel *>("Label2");
     auto *Label3 = bin->findChild<QLabel *>("Label3");
@@ -385,6 +386,13 @@ void tst_recyclebin::binWindow()
     // The first click on the first column sorts it descending: 乙 (yi) before 甲 (jia).
     lsv.headerClicked(0);
     QCOMPARE(lsv.itemText(0), QStringLiteral("乙"));
+
+    // Cancel over the existing record: nothing restored, no closing message, the bar stays.
+    selectOnly(lsv, {1});
+    prompter.answer(Answer::Cancel);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QVERIFY(prompter.lastText().startsWith(QStringLiteral("原库中已存在姓名为  ‘甲’")));
+    QVERIFY(!PgrBar->isHidden());
 
     // Restore the selected entry through the button.
     selectOnly(lsv, {0});

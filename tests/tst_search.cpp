@@ -517,6 +517,14 @@ void tst_search::removeAllDisablesJoins()
     QCOMPARE(comboTexts(child<QComboBox>(s.window, "Combo5")), QStringList{""});
     QVERIFY(andOption->isEnabled());
 
+    // A line chosen before "添加" stays chosen: "清除" then removes that line.
+    list->setCurrentRow(0);
+    addInWindow(s.window, "姓名", "包含(like)", "王");
+    QCOMPARE(list->count(), 2);
+    QTest::mouseClick(child<QPushButton>(s.window, "Command4"), Qt::LeftButton);
+    QCOMPARE(listTexts(list), QStringList{"姓名包含(like)王"});
+    QVERIFY(list->selectedItems().isEmpty());
+
     QTest::mouseClick(child<QPushButton>(s.window, "Command5"), Qt::LeftButton);
     QCOMPARE(list->count(), 0);
     QCOMPARE(child<QComboBox>(s.window, "Combo4")->count(), 0);

@@ -35,6 +35,12 @@ void fill(QComboBox *combo, const QStringList &items, const QList<int> &data = {
     combo->setCurrentIndex(-1);
 }
 
+int selectedRow(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
 } // namespace
 
 frmSearch::frmSearch(IMainWindow &main) : QWidget(nullptr), m_main(main)
@@ -191,18 +197,23 @@ void frmSearch::addCondition()
     case search::Conditions::AddResult::Failed:
         m_main.prompter().message(error, MessageTitle, Icon::Critical, Buttons::Ok);
         return;
-    case search::Conditions::AddResult::Added:
+    case search::Conditions::AddResult::Added: {
+        // The new line goes at the end; the line the user had chosen stays chosen for "清除".
+        const int selected = selectedRow(List1);
         mirror();
+        if (selected >= 0)
+            List1->setCurrentRow(selected);
         return;
+    }
     }
 }
 
 void frmSearch::removeSelected()
 {
-    const QList<QListWidgetItem *> selected = List1->selectedItems();
-    if (selected.isEmpty())
+    const int selected = selectedRow(List1);
+    if (selected < 0)
         return;
-    m_conditions.removeAt(List1->row(selected.first()));
+    m_conditions.removeAt(selected);
     mirror();
     if (m_conditions.isEmpty())
         resetJoins();

@@ -51,8 +51,9 @@ void frmSelectPSJG::unload()
         s_instance->close();
 }
 
-frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main), m_enabler(main)
+frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
+    m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmSelectPSJG"));
     panels::setUpPanelWindow(this, QStringLiteral("选择评审机构"), 7815, 2700);
 
@@ -96,7 +97,7 @@ void frmSelectPSJG::closeEvent(QCloseEvent *event)
     QWidget::closeEvent(event);
     if (s_instance == this)
         s_instance = nullptr;
-    m_main.setMainEnabled(true);
+    m_enabler.reset();
 }
 
 bool frmSelectPSJG::loadLastPanel(QString *error)

@@ -3,6 +3,7 @@
 #include "core/mainhost.h"
 
 #include <QWidget>
+#include <optional>
 
 class QComboBox;
 class QFrame;
@@ -35,7 +36,8 @@ private:
     bool loadLastPanel(QString *error);
 
     IMainWindow &m_main;
-    MainEnabler m_enabler;
+    // Enables the main window once: on close, or when the window goes without closing.
+    std::optional<MainEnabler> m_enabler;
 
     QLabel *Label2;
     QLabel *Label3;

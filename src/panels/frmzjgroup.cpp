@@ -23,6 +23,12 @@ frmZJGroup::ReportHandler s_reportHandler;
 
 const QString ListTip = QStringLiteral("当列表框中有数据时，可单选，也可以多选！");
 
+void keepSelection(ListControl &list, const QStringList &ids)
+{
+    for (int row = 0; row < list.itemCount(); ++row)
+        list.setItemSelected(row, ids.contains(list.itemText(row, 2)));
+}
+
 } // namespace
 
 frmZJGroup &frmZJGroup::load(IMainWindow &main)
@@ -50,10 +56,11 @@ void frmZJGroup::setReportHandler(ReportHandler handler)
         s_instance->Cmd_Report->setEnabled(bool(s_reportHandler));
 }
 
-frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main), m_enabler(main)
+frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
+    m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmZJGroup"));
-    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14790, 8895);
+    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910);
 
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new ListControl(this);
@@ -127,7 +134,7 @@ void frmZJGroup::closeEvent(QCloseEvent *event)
     // Gone for every later use, even before the deferred delete.
     if (s_instance == this)
         s_instance = nullptr;
-    m_main.setMainEnabled(true);
+    m_enabler.reset();
 }
 
 void frmZJGroup::report(const QString &error)
@@ -217,11 +224,17 @@ void frmZJGroup::chooseRole()
 
 void frmZJGroup::refill(bool followProgress)
 {
+    // A refilled list would select its first row; keep only what the user had selected and is
+    // still there, so that a repeated click moves or deletes nobody else.
+    const QStringList upperSelected = ListView1->selectedTexts(2);
+    const QStringList lowerSelected = ListView2->selectedTexts(2);
     QString error;
     if (!fillUpper(followProgress, &error))
         report(error);
     chooseRole();
     setCountLabel();
+    keepSelection(*ListView1, upperSelected);
+    keepSelection(*ListView2, lowerSelected);
 }
 
 void frmZJGroup::placeSelected()

@@ -3,6 +3,7 @@
 #include "core/mainhost.h"
 
 #include <QWidget>
+#include <optional>
 #include <functional>
 
 class ListControl;
@@ -66,7 +67,8 @@ private:
     void report(const QString &error);
 
     IMainWindow &m_main;
-    MainEnabler m_enabler;
+    // Enables the main window once: on close, or when the window goes without closing.
+    std::optional<MainEnabler> m_enabler;
 
     QLabel *Label3;
     QLabel *Label6;

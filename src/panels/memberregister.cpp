@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace panels {
 
@@ -38,6 +39,23 @@ bool fillRegister(const QString &path, const QList<QVariantList> &rows, QString 
     return ok;
 }
 
+// The program's own databases, the open main database among them, which a register must never replace.
+bool isOwnDatabase(const QString &path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    if (target.isEmpty())
+        return false;
+    const QStringList own{db::MainConnection().databaseName(), ProgramFolder::resolve(QStringLiteral("DB/MVNDB.mdb")),
+                          ProgramFolder::resolve(QStringLiteral("DB/Register.mdb")),
+                          ProgramFolder::resolve(QStringLiteral("DB/Templete.mdb")),
+                          ProgramFolder::resolve(QStringLiteral("rprint.mdb"))};
+    for (const QString &file : own) {
+        if (QFileInfo(file).canonicalFilePath() == target)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QString registerRemark(int realPsjg)
@@ -66,6 +84,11 @@ QString registerRemark(int realPsjg)
 
 bool writeRegister(const QString &path, QString *error)
 {
+    if (isOwnDatabase(path)) {
+        if (error)
+            *error = QStringLiteral("不能覆盖本程序的数据库文件：") + path;
+        return false;
+    }
     const auto rows =
         dbRecord::GetRows(Statement(QStringLiteral(
                               "select mvn_name, realpsjg from SelectedMvn where realpsjg<>0 order by realpsjg, rowid")),

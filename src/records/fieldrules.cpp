@@ -13,6 +13,10 @@ namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
+// Characters as the user sees them: a character outside the basic plane (rare name characters
+// of the CJK extensions) is one, not its two UTF-16 halves.
+int characters(const QString &text) { return int(text.toUcs4().size()); }
+
 bool oneOf(int box, std::initializer_list<int> boxes)
 {
     return std::find(boxes.begin(), boxes.end(), box) != boxes.end();
@@ -51,9 +55,9 @@ KeyOutcome keyPress(int box, const QString &text, char16_t code)
 {
     KeyOutcome out{code, {}};
     char16_t &c = out.code;
-    const int length = int(text.size());
+    const int length = characters(text);
 
-    if (!isLongText(box) && text.trimmed().size() >= 49 && c != Backspace)
+    if (!isLongText(box) && characters(text.trimmed()) >= 49 && c != Backspace)
         c = 0;
 
     for (const char16_t bad : {u',', u'\'', u'/', u'\\', u';'}) {

@@ -8,22 +8,19 @@
 #include "core/mainhost.h"
 #include "core/prompter.h"
 #include "core/twips.h"
+#include "core/windowplacement.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
 const QString ListTip = QStringLiteral("单击鼠标为选中此记录，可单选，也可以多选，默认是第一条记录！");
 
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(twips::toPixelsX(left), twips::toPixelsY(top), twips::toPixelsX(width), twips::toPixelsY(height));
-}
+// Where the list may lie: clear of the buttons below it.
+constexpr int ListLeft = 50, ListTop = 600, ListWidth = 14675, ListHeight = 7750;
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QColor &face)
 {
@@ -38,57 +35,50 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 } // namespace
 
 frmBackUp::frmBackUp(IMainWindow &main, IPrompter &prompter)
-    : QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_main(main), m_prompter(prompter), m_progress(nullptr)
+    : m_main(main), m_prompter(prompter), m_progress(nullptr)
 {
     setObjectName(QStringLiteral("frmBackUp"));
     setWindowTitle(QStringLiteral("回收站"));
+    placement::fixedTopLevel(this, 14775, 9900);
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(twips::toPixelsX(14775), twips::toPixelsY(9900));
 
     Label1 = new QLabel(QStringLiteral("回收站"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    QFont title = Label1->font();
-    title.setPointSizeF(15.75);
-    title.setBold(true);
-    Label1->setFont(title);
+    Label1->setFont(placement::songTi(15.75, true));
     Label1->setStyleSheet(QStringLiteral("color: red;"));
-    Label1->setGeometry(twipsRect(240, 120, 2400, 420));
+    placement::place(Label1, 240, 120, 2400, 420);
 
     Label3 = new QLabel(QStringLiteral("待物理删除的专家有："), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     Label3->setStyleSheet(QStringLiteral("color: blue;"));
     Label3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label3->setGeometry(twipsRect(8800, 200, 3400, 300));
+    placement::place(Label3, 8800, 200, 3400, 300);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(12200, 200, 2300, 300));
+    placement::place(Label2, 12200, 200, 2300, 300);
 
     LsvMain = new ListControl(this);
     LsvMain->setObjectName(QStringLiteral("LsvMain"));
-    LsvMain->setGeometry(twipsRect(50, 600, 14675, 7750));
+    placement::place(LsvMain, ListLeft, ListTop, ListWidth, ListHeight);
 
     Command1 = makeButton(this, "Command1", QStringLiteral("从回收站恢复数据"), QColor(0xff, 0x80, 0x80));
     Command3 = makeButton(this, "Command3", QStringLiteral("从回收站删除数据"), QColor(0xc0, 0xff, 0xff));
     Command2 = makeButton(this, "Command2", QStringLiteral("返回"), QColor(0xff, 0xc0, 0x80));
-    Command1->setGeometry(twipsRect(3600, 8500, 2400, 480));
-    Command3->setGeometry(twipsRect(6300, 8500, 2400, 480));
-    Command2->setGeometry(twipsRect(9000, 8500, 2400, 480));
+    placement::place(Command1, 3600, 8500, 2400, 480);
+    placement::place(Command3, 6300, 8500, 2400, 480);
+    placement::place(Command2, 9000, 8500, 2400, 480);
 
     PgrBar = new QProgressBar(this);
     PgrBar->setObjectName(QStringLiteral("PgrBar"));
     PgrBar->setRange(0, 100);
     PgrBar->setValue(0);
     PgrBar->setTextVisible(false);
-    PgrBar->setGeometry(twipsRect(0, 9150, 14775, 300));
+    placement::place(PgrBar, 0, 9150, 14775, 300);
     m_progress = ProgressBarSink(PgrBar);
 
     connect(Command1, &QPushButton::clicked, this, &frmBackUp::Data_DELHSZ);
     connect(Command3, &QPushButton::clicked, this, &frmBackUp::purgeSelected);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
-
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 
     Form_Load();
 }
@@ -132,7 +122,8 @@ void frmBackUp::refreshBin()
     const bool filled = filler.RefreshBackUpListview(*LsvMain, state::ListFilter, &error);
     // The filler sizes the list by the screen; this window's size is fixed, so the list keeps
     // clear of the buttons below it.
-    const QRect room = twipsRect(50, 600, 14675, 7750);
+    const QRect room(twips::toPixelsX(ListLeft), twips::toPixelsY(ListTop), twips::toPixelsX(ListWidth),
+                     twips::toPixelsY(ListHeight));
     LsvMain->setGeometry(LsvMain->geometry().intersected(room));
     if (!filled)
         m_prompter.inform(error, Icon::Critical);

@@ -262,12 +262,15 @@ void frmMavrenInfo::layOut()
     m_rowLines.clear();
     m_rowEnds.clear();
     m_cellLines.clear();
+    QList<QWidget *> tabChain;
     int y = top;
     for (const QList<Cell> &row : rows) {
         int x = left;
         QList<int> borders;
         for (const Cell &cell : row) {
             const bool isLabel = qobject_cast<QLabel *>(cell.widget) != nullptr;
+            if (!isLabel)
+                tabChain.append(cell.widget);
             const int inset = isLabel ? 20 : 60;
             cell.widget->setGeometry(px(x + inset), py(y + inset), px(cell.width - 2 * inset),
                                      py(rowHeight - 2 * inset));
@@ -315,6 +318,11 @@ void frmMavrenInfo::layOut()
         b->setGeometry(px(x), py(8500), px(width), py(420));
         x += width + 33;
     }
+
+    // Tab walks the form as it reads, row by row, not in the order the controls were made.
+    tabChain << m_txt[15] << m_txt[16] << m_txt[23] << m_command1 << m_command3 << m_command2 << m_command4;
+    for (qsizetype i = 0; i + 1 < tabChain.size(); ++i)
+        setTabOrder(tabChain[i], tabChain[i + 1]);
 
     // Hidden fields keep their labels, hidden with them.
     for (const int i : {9, 17})
