@@ -7,6 +7,7 @@
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -75,6 +76,7 @@ private slots:
     void missingColumnReachesCaller();
     void checkSelected_data();
     void checkSelected();
+    void selectionHiddenWithoutFocus();
     void candidateLayouts();
     void backUpHeight_data();
     void backUpHeight();
@@ -308,6 +310,40 @@ void tst_listview::checkSelected()
         QCOMPARE(prompter.shown().first().icon, Icon::Information);
         QCOMPARE(prompter.shown().first().buttons, Buttons::Ok);
     }
+}
+
+// The bands show through the selected rows while the list lacks the focus; with it they are marked.
+void tst_listview::selectionHiddenWithoutFocus()
+{
+    QWidget window;
+    QLineEdit other(&window);
+    ListControl lsv(&window);
+    lsv.setGeometry(0, 30, 300, 200);
+    lsv.addColumnHeader("姓名", 3000);
+    lsv.addItems({{"甲"}, {"乙"}, {"丙"}});
+    clsListview::SetListViewLedgerRows(lsv, clsListview::LedgerYellow, clsListview::LedgerGrey);
+    lsv.setItemSelected(1, true);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto colourAt = [&](int row) {
+        const QRect rect = lsv.visualRect(lsv.listModel().index(row, 0));
+        return lsv.viewport()->grab().toImage().pixelColor(rect.right() - 4, rect.center().y());
+    };
+    QCOMPARE(lsv.selectedRows(), (QList<int>{0, 1}));
+    QVERIFY(!lsv.hasFocus());
+    QCOMPARE(colourAt(0), clsListview::LedgerYellow);
+    QCOMPARE(colourAt(1), clsListview::LedgerGrey);
+    QCOMPARE(colourAt(2), clsListview::LedgerYellow);
+
+    window.activateWindow();
+    lsv.setFocus();
+    if (!QTest::qWaitForWindowActive(&window) || !lsv.hasFocus())
+        QSKIP("the platform gives no focus");
+    QVERIFY(colourAt(0) != clsListview::LedgerYellow);
+    QVERIFY(colourAt(1) != clsListview::LedgerGrey);
+    QCOMPARE(colourAt(2), clsListview::LedgerYellow);
+    other.setFocus();
+    QCOMPARE(colourAt(1), clsListview::LedgerGrey);
 }
 
 // Candidate lists take the shown columns in stored order, not by orderby, and no rows.

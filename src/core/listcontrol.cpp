@@ -235,6 +235,32 @@ void ListControl::setBandColors(const QColor &first, const QColor &second)
     }
 }
 
+void ListControl::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (hasFocus()) {
+        QTreeView::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem hidden = option;
+    const QPalette::ColorRole band =
+        alternatingRowColors() && index.row() % 2 == 1 ? QPalette::AlternateBase : QPalette::Base;
+    hidden.palette.setBrush(QPalette::Highlight, option.palette.brush(band));
+    hidden.palette.setBrush(QPalette::HighlightedText, option.palette.brush(QPalette::Text));
+    QTreeView::drawRow(painter, hidden, index);
+}
+
+void ListControl::focusInEvent(QFocusEvent *event)
+{
+    QTreeView::focusInEvent(event);
+    viewport()->update();
+}
+
+void ListControl::focusOutEvent(QFocusEvent *event)
+{
+    QTreeView::focusOutEvent(event);
+    viewport()->update();
+}
+
 void ListControl::headerClicked(int column)
 {
     if (column == m_sortKey) {

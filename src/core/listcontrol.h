@@ -92,6 +92,12 @@ public:
 signals:
     void itemDoubleClicked(int row);
 
+protected:
+    // The selection shows only while the list has the focus; without it the rows keep their bands.
+    void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
 private:
     ListModel m_model;
     int m_sortKey = 0;

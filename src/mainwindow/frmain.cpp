@@ -22,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStatusBar>
 
 namespace {
@@ -318,6 +319,15 @@ void frmain::closeEvent(QCloseEvent *event)
     }
     event->accept();
     QApplication::quit();
+}
+
+void frmain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The window opens active with the list focused, so that its first row shows as selected
+    // also where no window manager activates new windows.
+    if (!event->spontaneous())
+        activateWindow();
 }
 
 void frmain::resizeEvent(QResizeEvent *event)
