@@ -8,6 +8,7 @@
 #include "core/listcontrol.h"
 
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QTest>
 
 namespace {
@@ -77,6 +78,7 @@ private slots:
     void checkSelected_data();
     void checkSelected();
     void selectionHiddenWithoutFocus();
+    void selectionFromRanges();
     void candidateLayouts();
     void backUpHeight_data();
     void backUpHeight();
@@ -344,6 +346,43 @@ void tst_listview::selectionHiddenWithoutFocus()
     QCOMPARE(colourAt(2), clsListview::LedgerYellow);
     other.setFocus();
     QCOMPARE(colourAt(1), clsListview::LedgerGrey);
+}
+
+// The selected rows are read from the selection's ranges: overlapping, split by a deselection,
+// or covering only some columns, they must answer as the rows themselves do.
+void tst_listview::selectionFromRanges()
+{
+    ListControl lsv;
+    lsv.addColumnHeader("姓名", 1000);
+    lsv.addColumnHeader("单位", 1000);
+    lsv.addColumnHeader("身份证号", 1000);
+    std::vector<QStringList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back({QString::number(i), "u", QString("id%1").arg(i)});
+    lsv.addItems(std::move(rows));
+    QItemSelectionModel &model = *lsv.selectionModel();
+    model.clearSelection();
+    lsv.setRowsSelected(1, 5, true);  // 1..5
+    lsv.setRowsSelected(4, 4, true);  // 4..7, overlapping
+    lsv.setItemSelected(3, false);    // splits the ranges
+    lsv.setRowsSelected(10, 5, true); // clipped to 10, 11
+    model.select(QItemSelection(lsv.listModel().index(9, 0), lsv.listModel().index(9, 1)),
+                 QItemSelectionModel::Select); // not the whole row
+    lsv.setRowsSelected(8, 1, true);
+    model.select(QItemSelection(lsv.listModel().index(8, 2), lsv.listModel().index(8, 2)),
+                 QItemSelectionModel::Deselect); // row 8 no longer whole
+
+    QList<int> expected;
+    for (int row = 0; row < lsv.itemCount(); ++row) {
+        if (lsv.isItemSelected(row))
+            expected.append(row);
+    }
+    QCOMPARE(expected, (QList<int>{1, 2, 4, 5, 6, 7, 10, 11}));
+    QCOMPARE(lsv.selectedRows(), expected);
+    const std::vector<char> marks = lsv.selectionMarks();
+    QCOMPARE(int(marks.size()), lsv.itemCount());
+    for (int row = 0; row < lsv.itemCount(); ++row)
+        QCOMPARE(bool(marks[size_t(row)]), expected.contains(row));
 }
 
 // Candidate lists take the shown columns in stored order, not by orderby, and no rows.

@@ -180,13 +180,41 @@ void ListControl::setItemSelected(int row, bool selected)
                                                          | QItemSelectionModel::Rows);
 }
 
+void ListControl::setRowsSelected(int first, int count, bool selected)
+{
+    const int last = std::min(first + count, itemCount()) - 1;
+    first = std::max(first, 0);
+    if (last < first || m_model.columnCount() == 0)
+        return;
+    const QItemSelection rows(m_model.index(first, 0), m_model.index(last, m_model.columnCount() - 1));
+    selectionModel()->select(rows, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                       | QItemSelectionModel::Rows);
+}
+
 QList<int> ListControl::selectedRows() const
 {
+    // Read from the selection's ranges: asking the model row by row walks every range for each
+    // row, which a scattered selection of thousands of rows makes quadratic.
+    const int lastColumn = m_model.columnCount() - 1;
     QList<int> rows;
-    for (const QModelIndex &index : selectionModel()->selectedRows())
-        rows.append(index.row());
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        const bool wholeRows = range.left() == 0 && range.right() == lastColumn;
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (wholeRows || selectionModel()->isRowSelected(row, {}))
+                rows.append(row);
+        }
+    }
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
+}
+
+std::vector<char> ListControl::selectionMarks() const
+{
+    std::vector<char> marks(size_t(itemCount()), 0);
+    for (int row : selectedRows())
+        marks[size_t(row)] = 1;
+    return marks;
 }
 
 QStringList ListControl::selectedTexts(int column) const

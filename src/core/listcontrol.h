@@ -71,7 +71,11 @@ public:
     // Selection, in list order.
     bool isItemSelected(int row) const;
     void setItemSelected(int row, bool selected);
+    // Rows [first, first + count) in one step.
+    void setRowsSelected(int first, int count, bool selected);
     QList<int> selectedRows() const;
+    // One mark per row, set for the selected ones: for loops that walk every row.
+    std::vector<char> selectionMarks() const;
     // Sub-item `column` of every selected row, in list order (column 2 holds the ID number).
     QStringList selectedTexts(int column = 2) const;
     int currentItem() const; // -1 without a current item

@@ -110,8 +110,10 @@ void AddSelectedToCandidates(IMainWindow &main)
     bool limitReached = false;
     bool failed = !fieldNames;
     const int rows = list.itemCount();
+    const std::vector<char> selected = list.selectionMarks();
+    int passed = 0; // rows the loop has gone past, each left unselected
     for (int row = 0; row < rows && !failed; ++row) {
-        if (list.isItemSelected(row)) {
+        if (selected[size_t(row)]) {
             anySelected = true;
             const auto count = candidateCount(&error);
             if (!count) {
@@ -119,6 +121,7 @@ void AddSelectedToCandidates(IMainWindow &main)
                 break;
             }
             if (*count >= CandidateLimit) {
+                list.setRowsSelected(0, row, false);
                 prompter.message(QStringLiteral("对不起，目前拟选专家已有500个,请去“编辑拟选专家”中先删除再添加！"),
                                  MessageTitle, Icon::Exclamation, Buttons::Ok);
                 limitReached = true;
@@ -130,8 +133,10 @@ void AddSelectedToCandidates(IMainWindow &main)
             }
             bar.setProgress(progressAfter(row + 1, rows, bar.maximum()));
         }
-        list.setItemSelected(row, false);
+        passed = row + 1;
     }
+    // One change of the selection, not one per row of the list.
+    list.setRowsSelected(0, passed, false);
 
     if (anySelected)
         frmZJGroup::load(main).clearRoles();
