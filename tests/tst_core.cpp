@@ -42,6 +42,7 @@ private slots:
     void plainFileNames_data();
     void plainFileNames();
     void resolverIgnoresCase();
+    void folderListingAnswersAsResolver();
     void copyReplace();
     void progress();
 };
@@ -374,6 +375,33 @@ void tst_core::resolverIgnoresCase()
     QVERIFY(PhotoStore::hasPhoto(PhotoStore::Folder::Photo, "ABC1"));
     QCOMPARE(ProgramFolder::resolve("photo/new"), f.path("PHOTO/new"));
     QVERIFY(!PhotoStore::loadPicture(*path).isNull());
+}
+
+// A command over many IDs lists a photo folder once; it must name the same files as the resolver.
+void tst_core::folderListingAnswersAsResolver()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    QVERIFY(QDir(f.root()).rename("Photo", "PHOTO"));
+    QVERIFY(f.writePicture("PHOTO/abc1"));
+    QVERIFY(f.writePicture("PHOTO/Xyz2"));
+    QVERIFY(f.writePicture("PHOTO/xyZ2"));
+    PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
+    for (const QString id : {"abc1", "ABC1", "XYZ2", "xyZ2", "none", "../DB/MVNDB.mdb", ""}) {
+        QCOMPARE(photos.photoPath(id), PhotoStore::photoPath(PhotoStore::Folder::Photo, id));
+        QCOMPARE(photos.hasPhoto(id), PhotoStore::hasPhoto(PhotoStore::Folder::Photo, id));
+    }
+    // A file written after the listing is found under another spelling too.
+    const QString added = *photos.photoPath("New3");
+    QVERIFY(f.writePicture("PHOTO/New3"));
+    photos.added(added);
+    QCOMPARE(photos.photoPath("NEW3"), PhotoStore::photoPath(PhotoStore::Folder::Photo, "NEW3"));
+    QVERIFY(photos.hasPhoto("new3"));
+    // Without the folder every ID names a file that would be made there.
+    QVERIFY(QDir(f.path("DelPhoto")).removeRecursively());
+    const PhotoStore::FolderListing bin(PhotoStore::Folder::DelPhoto);
+    QCOMPARE(bin.photoPath("abc1"), PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, "abc1"));
+    QVERIFY(!bin.hasPhoto("abc1"));
 }
 
 void tst_core::copyReplace()

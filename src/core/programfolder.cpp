@@ -146,6 +146,40 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+FolderListing::FolderListing(Folder folder)
+    : m_dir(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+{
+    // Backwards, so that of several spellings the first in resolve()'s order wins, as there.
+    const QStringList entries
+        = QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (auto it = entries.crbegin(); it != entries.crend(); ++it)
+        m_names[it->toCaseFolded()] = *it;
+}
+
+std::optional<QString> FolderListing::photoPath(const QString &id) const
+{
+    if (!isPlainFileName(id))
+        return std::nullopt;
+    const QString exact = m_dir + QLatin1Char('/') + id;
+    if (QFileInfo::exists(exact))
+        return exact;
+    const auto found = m_names.constFind(id.toCaseFolded());
+    return found == m_names.cend() ? exact : m_dir + QLatin1Char('/') + *found;
+}
+
+bool FolderListing::hasPhoto(const QString &id) const
+{
+    const auto path = photoPath(id);
+    return path && QFileInfo(*path).isFile();
+}
+
+void FolderListing::added(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (!m_names.contains(name.toCaseFolded()))
+        m_names.insert(name.toCaseFolded(), name);
+}
+
 QImage loadPicture(const QString &path)
 {
     QImageReader reader(path);

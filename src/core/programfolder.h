@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <optional>
@@ -41,6 +42,23 @@ bool hasPhoto(Folder folder, const QString &id);
 
 // Moves `from` to `to`, replacing `to`; the source goes only once the target is in place.
 [[nodiscard]] bool moveReplace(const QString &from, const QString &to, QString *error);
+
+// The names of one photo folder, listed once: photoPath() and hasPhoto() list the folder again for
+// every ID without a file of exactly that name, which a command over thousands of IDs cannot
+// afford. Answers as they do, as long as the command tells of the files it puts there.
+class FolderListing
+{
+public:
+    explicit FolderListing(Folder folder);
+    std::optional<QString> photoPath(const QString &id) const;
+    bool hasPhoto(const QString &id) const;
+    // A file the command has just written at `path` (a photoPath() answer).
+    void added(const QString &path);
+
+private:
+    QString m_dir;
+    QHash<QString, QString> m_names; // case-folded name -> the first name on disk
+};
 
 // Loads a picture by its content (photo files have no extension); a null image when the
 // format cannot be read.

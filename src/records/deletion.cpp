@@ -7,9 +7,13 @@
 #include "core/dbrecord.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
+#include "core/preparedstatements.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
 
 namespace {
 
@@ -23,13 +27,14 @@ bool deleteSelectedRecords(IMainWindow &main, int *deleted, QStringList *ids, QS
 {
     ListControl &lsv = main.lsvMain();
     const int n = lsv.itemCount();
+    const std::vector<char> selected = lsv.selectionMarks();
+    PreparedStatements statements(db::MainConnection());
     for (int i = 0; i < n; ++i) {
-        if (lsv.isItemSelected(i)) {
+        if (selected[size_t(i)]) {
             const QString id = lsv.itemText(i, 2);
             int affected = 0;
-            if (!db::exec(db::MainConnection(),
-                          Statement(QStringLiteral("delete from mavren where MVN_IDCARD=?"), {id}), error,
-                          &affected))
+            if (!statements.run(Statement(QStringLiteral("delete from mavren where MVN_IDCARD=?"), {id}), error,
+                                &affected))
                 return false;
             if (affected > 0) {
                 *deleted += affected;
@@ -61,19 +66,34 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, QString *error)
         return false;
     ListControl &lsv = main.lsvMain();
     const int n = lsv.itemCount();
+    const std::vector<char> selected = lsv.selectionMarks();
+    PreparedStatements statements(db);
     for (int i = 0; i < n; ++i) {
-        if (lsv.isItemSelected(i)) {
+        if (selected[size_t(i)]) {
             const QString id = lsv.itemText(i, 2);
-            const auto rows = dbRecord::GetRows(
-                Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {id}), error, db);
-            if (!rows)
+            QSqlQuery *read
+                = statements.run(Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {id}), error);
+            if (!read)
                 return false;
-            for (const QVariantList &row : *rows) {
+            QList<QVariantList> rows;
+            const int columns = read->record().count();
+            while (read->next()) {
+                QVariantList row;
+                for (int k = 0; k < columns; ++k)
+                    row.append(read->value(k));
+                rows.append(std::move(row));
+            }
+            if (read->lastError().isValid()) {
+                if (error)
+                    *error = read->lastError().text();
+                return false;
+            }
+            for (const QVariantList &row : rows) {
                 // The stored key, not the list's text of it, names the entry.
                 const Statement insert = bincopy::insertRow(
                     QStringLiteral("BackUp"), {FieldNames->at(0), QStringLiteral("DelDate")},
                     {row.value(0), DelDate}, bincopy::nonEmptyColumns(*FieldNames, row));
-                if (!db::exec(db, insert, error))
+                if (!statements.run(insert, error))
                     return false;
             }
         }
@@ -114,12 +134,16 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
 
     // The bin keeps one photo per ID: the latest deletion's. No photo leaves a bin photo as it was.
     QStringList photoErrors;
+    const PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
+    PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
     for (const QString &id : deletedIds) {
-        if (!PhotoStore::hasPhoto(PhotoStore::Folder::Photo, id))
+        if (!photos.hasPhoto(id))
             continue;
         QString photoError;
-        if (!PhotoStore::moveReplace(*PhotoStore::photoPath(PhotoStore::Folder::Photo, id),
-                                     *PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, id), &photoError))
+        const QString to = *binPhotos.photoPath(id);
+        if (PhotoStore::moveReplace(*photos.photoPath(id), to, &photoError))
+            binPhotos.added(to);
+        else
             photoErrors.append(photoError);
     }
 

@@ -5,11 +5,13 @@
 #include "core/database.h"
 #include "core/dbrecord.h"
 #include "core/listcontrol.h"
+#include "core/preparedstatements.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
 
 #include <QFile>
+#include <QSqlError>
 
 namespace {
 
@@ -74,8 +76,11 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
         return Outcome::Failed;
     bool overwriteAll = false;
     const int n = lsv.itemCount();
+    const std::vector<char> selected = lsv.selectionMarks();
+    const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
+    PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
     for (int i = 0; i < n; ++i) {
-        if (lsv.isItemSelected(i)) {
+        if (selected[size_t(i)]) {
             const QString id = lsv.itemText(i, IdColumn);
             const auto existing = db::scalar(db::MainConnection(), countOf(id), error);
             if (!existing)
@@ -93,10 +98,11 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
             QString key;
             if (!restoreEntry(*FieldNames, id, lsv.itemText(i, DelDateColumn), &key, error))
                 return Outcome::Failed;
-            if (!key.isEmpty() && PhotoStore::hasPhoto(PhotoStore::Folder::DelPhoto, key)) {
-                const auto to = PhotoStore::photoPath(PhotoStore::Folder::Photo, key);
-                if (!PhotoStore::copyReplace(*PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, key), *to, error))
+            if (!key.isEmpty() && binPhotos.hasPhoto(key)) {
+                const auto to = photos.photoPath(key);
+                if (!PhotoStore::copyReplace(*binPhotos.photoPath(key), *to, error))
                     return Outcome::Failed;
+                photos.added(*to);
             }
         }
         bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
@@ -113,13 +119,14 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
         if (!tx.isActive())
             return false;
         const int n = lsv.itemCount();
+        const std::vector<char> selected = lsv.selectionMarks();
+        PreparedStatements statements(db);
         for (int i = 0; i < n; ++i) {
-            if (lsv.isItemSelected(i)) {
+            if (selected[size_t(i)]) {
                 const QString id = lsv.itemText(i, IdColumn);
-                if (!db::exec(db,
-                              Statement(QStringLiteral("delete from BackUp where MVN_IDCARD=? and DelDate=?"),
-                                        {id, lsv.itemText(i, DelDateColumn)}),
-                              error))
+                if (!statements.run(Statement(QStringLiteral("delete from BackUp where MVN_IDCARD=? and DelDate=?"),
+                                              {id, lsv.itemText(i, DelDateColumn)}),
+                                    error))
                     return false;
                 purgedIds.append(id);
             }
@@ -128,15 +135,21 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
         if (!tx.commit(error))
             return false;
     }
+    PreparedStatements statements(db);
+    const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
     for (const QString &id : purgedIds) {
-        const auto left = db::scalar(
-            db, Statement(QStringLiteral("select count(*) from BackUp where MVN_IDCARD=?"), {id}), error);
+        QSqlQuery *left = statements.run(
+            Statement(QStringLiteral("select count(*) from BackUp where MVN_IDCARD=?"), {id}), error);
         if (!left)
             return false;
-        if (left->toInt() == 0 && PhotoStore::hasPhoto(PhotoStore::Folder::DelPhoto, id)
-            && !QFile::remove(*PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, id))) {
+        if (!left->next()) {
             if (error)
-                *error = *PhotoStore::photoPath(PhotoStore::Folder::DelPhoto, id) + QStringLiteral(": could not be removed");
+                *error = left->lastError().text();
+            return false;
+        }
+        if (left->value(0).toInt() == 0 && binPhotos.hasPhoto(id) && !QFile::remove(*binPhotos.photoPath(id))) {
+            if (error)
+                *error = *binPhotos.photoPath(id) + QStringLiteral(": could not be removed");
             return false;
         }
     }
