@@ -630,7 +630,7 @@ void tst_recordform::photoOnSave_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<bool>("stored");     // a photo file of the ID exists
-    QTest::addColumn<QString>("choice");  // "pick", "photo" (the stored file itself), "missing", "none"
+    QTest::addColumn<QString>("choice");  // "pick", "photo" (the stored file itself), "junk", "missing", "none"
     QTest::addColumn<int>("overwrite");   // answer to the file question: -1 none asked, 0 No, 1 Yes
     QTest::addColumn<QString>("last");    // the last message
     QTest::addColumn<QString>("colour");  // colour of the photo file afterwards, empty for none
@@ -639,6 +639,7 @@ void tst_recordform::photoOnSave_data()
     QTest::newRow("existing replaced on Yes") << Id << true << "pick" << 1 << "数据保存成功！" << "#0000ff";
     QTest::newRow("no choice copies nothing") << Id << true << "none" << -1 << "数据保存成功！" << "#00ff00";
     QTest::newRow("never onto itself") << Id << true << "photo" << -1 << "数据保存成功！" << "#00ff00";
+    QTest::newRow("no picture never copied") << Id << true << "junk" << -1 << "数据已保存，但所选文件" << "#00ff00";
     QTest::newRow("failed copy is told") << Id << false << "missing" << -1 << "数据已保存，但照片没有复制成功：" << "";
     QTest::newRow("no path from a bad ID") << "1101/0519991231002X" << false << "pick" << -1
                                            << "数据已保存，但身份证号“1101/051999123100”不能用作照片文件名，照片没有保存。"
@@ -659,8 +660,12 @@ void tst_recordform::photoOnSave()
     QVERIFY(open("ADD"));
     m_form->setText(0, id);
     m_form->setText(1, "张三");
+    QFile junk(m_fx->path("junk.png"));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a picture") > 0);
+    junk.close();
     const QString path = choice == "pick"    ? m_fx->path("pick.png")
                          : choice == "photo" ? m_fx->path("Photo/" + id)
+                         : choice == "junk"  ? junk.fileName()
                                              : m_fx->path("gone.png");
     if (choice != "none") {
         QVERIFY(m_fx->writePicture("gone.png"));

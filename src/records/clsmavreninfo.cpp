@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -340,6 +341,13 @@ bool clsMavrenInfo::SaveMavrenInfo(IPrompter &prompter, const RecordContent &con
             return true;
         }
         const QFileInfo source(imageName);
+        // A file that is no picture would replace a good photo with junk.
+        if (source.isFile() && !QImageReader(imageName).canRead()) {
+            prompter.inform(QStringLiteral("数据已保存，但所选文件“") + imageName
+                                + QStringLiteral("”不是图片，照片没有保存。"),
+                            Icon::Exclamation);
+            return true;
+        }
         const QFileInfo photo(*target);
         const bool itself = photo.exists() && source.exists() && source.canonicalFilePath() == photo.canonicalFilePath();
         bool copy = !itself;
