@@ -395,6 +395,8 @@ void tst_mainwindow::enabledState()
     }
     QVERIFY(main.isMainEnabled());
     QVERIFY(main.lsvMain().isEnabled());
+    // The list gets its focus back, or its selection stays hidden.
+    QCOMPARE(main.focusWidget(), &main.lsvMain());
     secondary->close();
     QTRY_VERIFY(secondary.isNull());
 }

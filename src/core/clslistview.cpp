@@ -9,6 +9,7 @@
 #include "progress.h"
 #include "prompter.h"
 #include "twips.h"
+#include "windowplacement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -108,8 +109,7 @@ void resetList(ListControl &lsv)
 
 void place(ListControl &lsv, const QRect &twipsRect)
 {
-    lsv.setGeometry(twips::toPixelsX(twipsRect.left()), twips::toPixelsY(twipsRect.top()),
-                    twips::toPixelsX(twipsRect.width()), twips::toPixelsY(twipsRect.height()));
+    placement::place(&lsv, twipsRect.left(), twipsRect.top(), twipsRect.width(), twipsRect.height());
     lsv.setVisible(true);
 }
 

@@ -240,7 +240,21 @@ void frmain::setCommandEnabled(QAbstractButton *button, QAction *action, bool en
 void frmain::setStatusText(const QString &text) { m_Label1->setText(text); }
 QString frmain::statusText() const { return m_Label1->text(); }
 
-void frmain::setMainEnabled(bool enabled) { setEnabled(enabled); }
+void frmain::setMainEnabled(bool enabled)
+{
+    if (enabled == isEnabled())
+        return;
+    if (!enabled) {
+        // Disabling drops the focus; without it the list hides its selection when the window comes back.
+        m_focusBeforeDisabled = focusWidget() ? focusWidget() : m_lsvMain;
+        setEnabled(false);
+        return;
+    }
+    setEnabled(true);
+    QWidget *target = m_focusBeforeDisabled && m_focusBeforeDisabled->isEnabled() ? m_focusBeforeDisabled.data()
+                                                                                   : m_lsvMain;
+    target->setFocus();
+}
 bool frmain::isMainEnabled() const { return isEnabled(); }
 
 void frmain::showMain()

@@ -4,6 +4,7 @@
 #include "core/progress.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -136,4 +137,6 @@ private:
     QAction *TC = nullptr;
 
     bool m_exiting = false;
+    // The control that had the focus when a secondary window disabled this one.
+    QPointer<QWidget> m_focusBeforeDisabled;
 };
