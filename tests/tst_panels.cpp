@@ -29,12 +29,29 @@
 
 namespace {
 
+// A fake main window whose progress bar keeps every value it was given.
+class RecordingMain : public FakeMainWindow
+{
+public:
+    using FakeMainWindow::FakeMainWindow;
+    struct Bar : ProgressValue
+    {
+        QList<double> values;
+        void setProgress(double value) override
+        {
+            values.append(value);
+            ProgressValue::setProgress(value);
+        }
+    } bar;
+    IProgressSink &PgrBar() override { return bar; }
+};
+
 // A program folder, a prompter and a fake main window; the panel windows are gone afterwards.
 struct Session
 {
     Fixture f;
     ScriptedPrompter prompter;
-    FakeMainWindow main{prompter};
+    RecordingMain main{prompter};
 
     Session()
     {
@@ -183,14 +200,16 @@ void tst_panels::addingRespectsLimit_data()
     QTest::addColumn<int>("added");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QList<int>>("stillSelected");
+    QTest::addColumn<QList<double>>("progress"); // of a list of five rows
 
     const QString done = QStringLiteral("你所选择的专家添加完毕！");
     const QString limit = QStringLiteral("对不起，目前拟选专家已有500个,请去“编辑拟选专家”中先删除再添加！");
-    QTest::newRow("room for all") << 0 << QList<int>{0, 2} << 2 << done << QList<int>{};
-    QTest::newRow("498 and five selected") << 498 << QList<int>{0, 1, 2, 3, 4} << 2 << limit << QList<int>{2, 3, 4};
-    QTest::newRow("full at 500") << 500 << QList<int>{1} << 0 << limit << QList<int>{1};
+    QTest::newRow("room for all") << 0 << QList<int>{0, 2} << 2 << done << QList<int>{} << QList<double>{20, 60, 0};
+    QTest::newRow("498 and five selected") << 498 << QList<int>{0, 1, 2, 3, 4} << 2 << limit << QList<int>{2, 3, 4}
+                                           << QList<double>{20, 40, 0};
+    QTest::newRow("full at 500") << 500 << QList<int>{1, 3} << 0 << limit << QList<int>{1, 3} << QList<double>{0};
     QTest::newRow("nothing selected") << 0 << QList<int>{} << 0 << QStringLiteral("对不起，没有选择要添加的专家！")
-                                      << QList<int>{};
+                                      << QList<int>{} << QList<double>{0};
 }
 
 void tst_panels::addingRespectsLimit()
@@ -200,6 +219,7 @@ void tst_panels::addingRespectsLimit()
     QFETCH(int, added);
     QFETCH(QString, message);
     QFETCH(QList<int>, stillSelected);
+    QFETCH(QList<double>, progress);
 
     Session s;
     QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
@@ -218,7 +238,8 @@ void tst_panels::addingRespectsLimit()
     QCOMPARE(s.main.lsvMain().selectedRows(), stillSelected);
     QVERIFY(s.main.isMainEnabled());
     QVERIFY(panelstate::SelectedUnit.isEmpty());
-    QCOMPARE(s.main.PgrBar().progress(), 0.0);
+    // The bar follows the row's place in the whole list, not among the selected, and ends at 0.
+    QCOMPARE(s.main.bar.values, progress);
     // The editor is loaded hidden only when a row was selected.
     QCOMPARE(frmZJGroup::instance() != nullptr, !selected.isEmpty());
     if (frmZJGroup::instance())
