@@ -305,6 +305,20 @@ void tst_panels::addingSkipsUnreadableAndExisting()
     QCOMPARE(s.count("where MVN_IDCARD='GONE'"), 0);
     QCOMPARE(s.prompter.texts(), QStringList{QStringLiteral("你所选择的专家添加完毕！")});
     QVERIFY(s.main.lsvMain().selectedRows().isEmpty());
+
+    // A failing write is reported, never as done, and ends the command; earlier additions stay.
+    QVERIFY(s.f.exec("create trigger refuse before insert on selectedmvn when new.MVN_IDCARD='D' "
+                     "begin select raise(abort, 'refused'); end"));
+    for (const char *id : {"C", "D", "E"})
+        QVERIFY(s.f.addSpecialist(id, {{"MVN_NAME", id}}));
+    s.listMain({"C", "D", "E"}, {0, 1, 2});
+    s.prompter.clear();
+    panels::addCandidates(s.main);
+    QCOMPARE(s.count("where MVN_IDCARD in ('C', 'D', 'E')"), 1);
+    QCOMPARE(s.prompter.shown().size(), 1);
+    QCOMPARE(s.prompter.shown().first().icon, Icon::Critical);
+    QVERIFY(s.main.isMainEnabled());
+    QCOMPARE(s.main.PgrBar().progress(), 0.0);
 }
 
 void tst_panels::entryLimit_data()
@@ -323,6 +337,7 @@ void tst_panels::entryLimit()
     Session s;
     QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
     QVERIFY(s.fillCandidates(candidates));
+    s.main.PgrBar().setProgress(30);
 
     panels::openPanelWork(s.main);
 
@@ -330,6 +345,8 @@ void tst_panels::entryLimit()
     QCOMPARE(s.main.isMainEnabled(), !opens);
     QCOMPARE(s.prompter.texts(),
              opens ? QStringList{} : QStringList{QStringLiteral("查询结果超过已500个专家,请精确查询后再行编辑！")});
+    // A refusal leaves the bar alone.
+    QCOMPARE(s.main.PgrBar().progress(), opens ? 0.0 : 30.0);
 }
 
 void tst_panels::candidateCells()
@@ -392,11 +409,16 @@ void tst_panels::chooserLoadAndRefusals()
     const QString empty = QStringLiteral("选项不能为空 ！！！");
     QCOMPARE(s.prompter.texts(), (QStringList{empty, empty, empty}));
 
-    // An empty candidate table.
+    // An empty candidate table, found after the change question.
     s.prompter.clear();
+    panelstate::LastOrganization = QStringLiteral("科技奖励");
+    panelstate::LastUnit = QStringLiteral("核专业评委会");
+    s.prompter.answer(Answer::Yes);
     units->setCurrentIndex(0);
     click(chooser, "Command1");
-    QCOMPARE(s.prompter.texts(), QStringList{QStringLiteral("没有添加拟选专家，请检查后再进行！")});
+    QCOMPARE(s.prompter.texts(),
+             (QStringList{QStringLiteral("对不起，你选择的评审机构和上次不一样，如果继续将清除已选专家 ！是否继续？"),
+                          QStringLiteral("没有添加拟选专家，请检查后再进行！")}));
     QCOMPARE(frmSelectPSJG::instance(), chooser);
     QVERIFY(!frmZJGroup::instance());
     QVERIFY(!s.main.isMainEnabled());
@@ -416,7 +438,7 @@ void tst_panels::changeOfPanel_data()
     QTest::newRow("same panel") << 0 << 0 << false << false << 2;
     QTest::newRow("other unit, No") << 0 << 1 << true << false << 2;
     QTest::newRow("other unit, Yes") << 0 << 1 << true << true << 0;
-    QTest::newRow("other organization, Yes") << 1 << 0 << true << true << 0;
+    QTest::newRow("other organization, same unit name, Yes") << 1 << 0 << true << true << 0;
 }
 
 void tst_panels::changeOfPanel()
@@ -432,6 +454,8 @@ void tst_panels::changeOfPanel()
     QVERIFY(s.candidate("P1", "chair", panels::Chairman, "核专业评委会", "科技奖励"));
     QVERIFY(s.candidate("P2", "member", 2, "核专业评委会", "科技奖励"));
     QVERIFY(s.candidate("U1", "free"));
+    // The first unit of 基础科研 gets the name of the placed unit: the organization alone differs.
+    QVERIFY(s.f.exec("update CODE_13 set code_mean='核专业评委会' where code_name=1"));
     if (asked)
         s.prompter.answer(yes ? Answer::Yes : Answer::No);
 
