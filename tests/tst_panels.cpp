@@ -517,6 +517,9 @@ void tst_panels::placingAndSendingBack()
     ListControl *upper = list(editor, "ListView1");
     ListControl *lower = list(editor, "ListView2");
     QVERIFY(upper->multiSelect() && lower->multiSelect());
+    // No chairman yet: the lower list is empty, its columns laid out.
+    QVERIFY(ids(lower).isEmpty());
+    QCOMPARE(lower->columnHeaderCount(), upper->columnHeaderCount());
 
     // Two chairmen: no limit per role.
     selectIds(upper, {"A", "C"});
@@ -541,11 +544,13 @@ void tst_panels::placingAndSendingBack()
     QCOMPARE(s.column("D", "rpsjgname").toString(), QStringLiteral("导弹武器组"));
     QCOMPARE(ids(lower), QStringList{"D"});
 
-    // Placing with nothing selected moves nothing.
+    // Placing with nothing selected moves nothing; the count is set afresh.
     selectIds(upper, {});
+    editor->findChild<QLabel *>("Label5")->clear();
     click(editor, "Command1");
     QCOMPARE(ids(upper), QStringList{"B"});
     QCOMPARE(s.count("where RealPSJG<>0"), 3);
+    QCOMPARE(text(editor, "Label5"), QStringLiteral("1人。"));
 
     // Deleting with rows selected only below deletes nothing.
     selectIds(upper, {});
@@ -566,6 +571,17 @@ void tst_panels::placingAndSendingBack()
     QCOMPARE(ids(lower), QStringList{"A"});
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
     QVERIFY(s.prompter.texts().isEmpty());
+
+    // A failing write places nobody of the command, is reported, and the lists still match the table.
+    QVERIFY(s.f.exec("create trigger refuse before update on selectedmvn when new.MVN_IDCARD='C' and "
+                     "new.RealPSJG<>0 begin select raise(abort, 'refused'); end"));
+    selectIds(upper, {"B", "C"});
+    click(editor, "Command1");
+    QCOMPARE(s.count("where RealPSJG<>0"), 2);
+    QCOMPARE(ids(upper), (QStringList{"B", "C"}));
+    QCOMPARE(ids(lower), QStringList{"A"});
+    QCOMPARE(s.prompter.shown().size(), 1);
+    QCOMPARE(s.prompter.shown().first().icon, Icon::Critical);
 }
 
 void tst_panels::deletingAndInitialising()
@@ -588,12 +604,21 @@ void tst_panels::deletingAndInitialising()
     QCOMPARE(s.count(), 38);
     QCOMPARE(text(editor, "Label5"), QStringLiteral("37人。"));
 
+    // Header clicks: the ID column twice flips its order, another column sorts ascending.
+    upper->headerClicked(2);
+    QCOMPARE(upper->itemText(0, 2), QStringLiteral("C10"));
+    upper->headerClicked(2);
+    QCOMPARE(upper->itemText(0, 2), QStringLiteral("C9"));
+    upper->headerClicked(0);
+    QCOMPARE(upper->itemText(0), QStringLiteral("N10"));
+
     // 初始化已选专家: everybody unplaced, award included; the bar ends full.
     combo(editor, "Combo1")->setCurrentIndex(1);
     QCOMPARE(ids(lower), QStringList{"C1"});
     click(editor, "Command7");
     QCOMPARE(s.count("where RealPSJG=0 and award=' ' and zywyh=' ' and rpsjgname=' '"), 38);
     QCOMPARE(upper->itemCount(), 38);
+    QCOMPARE(upper->itemText(0), QStringLiteral("N1")); // the refilled list keeps its order
     QCOMPARE(lower->itemCount(), 0);
     QCOMPARE(text(editor, "Label5"), QStringLiteral("38人。"));
     QCOMPARE(s.main.PgrBar().progress(), 100.0);
@@ -610,6 +635,12 @@ void tst_panels::deletingAndInitialising()
     QCOMPARE(panelstate::LastOrganization, QStringLiteral(" "));
     QCOMPARE(panelstate::LastUnit, QStringLiteral(" "));
     QCOMPARE(combo(editor, "Combo1")->currentIndex(), 1);
+
+    // 初始化已选专家 on an empty table.
+    click(editor, "Command7");
+    QCOMPARE(upper->itemCount(), 0);
+    QCOMPARE(lower->itemCount(), 0);
+    QCOMPARE(text(editor, "Label5"), QStringLiteral("0人。"));
     QVERIFY(s.prompter.texts().isEmpty());
 }
 
@@ -714,6 +745,7 @@ void tst_panels::mainWindowLock()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!s.main.isMainEnabled());
     QCOMPARE(text(editor, "Label5"), QStringLiteral("2人。"));
+    QCOMPARE(ids(list(editor, "ListView1")), (QStringList{"A", "S"})); // the new candidate is unplaced
 
     editor->close();
     QVERIFY(s.main.isMainEnabled());
@@ -725,6 +757,15 @@ void tst_panels::mainWindowLock()
     panels::closePanelWindows();
     QVERIFY(!frmSelectPSJG::instance());
     QVERIFY(s.main.isMainEnabled());
+
+    // A failing preparation (a group table missing) ends the panel work with the main window back.
+    QVERIFY(s.f.exec("drop table CODE_14"));
+    s.prompter.clear();
+    QVERIFY(!s.openEditor(1, 0));
+    QVERIFY(!frmSelectPSJG::instance());
+    QVERIFY(s.main.isMainEnabled());
+    QCOMPARE(s.prompter.shown().size(), 1);
+    QCOMPARE(s.prompter.shown().first().icon, Icon::Critical);
 }
 
 void tst_panels::memberRegister()
