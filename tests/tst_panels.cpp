@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -164,6 +165,24 @@ QStringList comboTexts(const QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         texts.append(box->itemText(i));
     return texts;
+}
+
+// The register's rows as "name|remark", in stored order; one "unreadable: ..." entry on failure.
+QStringList registerRows(const QString &path)
+{
+    QString error;
+    if (!db::open("check", path, db::OpenMode::ReadOnly, &error))
+        return {QStringLiteral("unreadable: ") + error};
+    QStringList rows;
+    {
+        QSqlQuery query(QSqlDatabase::database("check"));
+        if (!query.exec("select 专家姓名, 备注 from 专家注册表 order by rowid"))
+            rows.append(QStringLiteral("unreadable: ") + query.lastError().text());
+        while (query.next())
+            rows.append(query.value(0).toString() + "|" + query.value(1).toString());
+    }
+    db::close("check");
+    return rows;
 }
 
 } // namespace
@@ -772,17 +791,26 @@ void tst_panels::memberRegister()
 {
     Session s;
     QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
-    QVERIFY(s.candidate("G2", "二组人", 2));
-    QVERIFY(s.candidate("G1", "O'Brien", 1));
-    QVERIFY(s.candidate("G7", "七组人", 7));
-    QVERIFY(s.candidate("VC", "副主任", panels::ViceChairman));
-    QVERIFY(s.candidate("CH", "主任", panels::Chairman));
     QVERIFY(s.candidate("NO", "未安排"));
 
     // Cancelled: nothing written, nothing shown.
     s.prompter.answerFile(std::nullopt);
     panels::writeMemberRegister(s.main);
     QCOMPARE(s.prompter.shown().size(), 1);
+
+    // Nobody placed: an empty register, and success.
+    const QString empty = s.f.path("empty.mdb");
+    s.prompter.answerFile(empty);
+    panels::writeMemberRegister(s.main);
+    QCOMPARE(s.prompter.lastText(), QStringLiteral("专家注册表生成成功！"));
+    QCOMPARE(registerRows(empty), QStringList{});
+
+    QVERIFY(s.candidate("G2", "二组人", 2));
+    QVERIFY(s.candidate("G1", "O'Brien", 1));
+    QVERIFY(s.candidate("G7", "七组人", 7));
+    QVERIFY(s.candidate("VC", "副主任", panels::ViceChairman));
+    QVERIFY(s.candidate("CH", "主任", panels::Chairman));
+    QVERIFY(s.candidate("CH2", "又一主任", panels::Chairman));
 
     // An existing file is replaced; the chosen name is used trimmed.
     const QString target = s.f.path("out/register.mdb");
@@ -798,18 +826,8 @@ void tst_panels::memberRegister()
     QCOMPARE(s.prompter.shown().first().file.mode, FileDialogSpec::Mode::Save);
     QCOMPARE(s.prompter.lastText(), QStringLiteral("专家注册表生成成功！"));
     QVERIFY(!QFile::exists(target + ".part"));
-
-    QString error;
-    QVERIFY2(db::open("check", target, db::OpenMode::ReadOnly, &error), qPrintable(error));
-    QStringList rows;
-    {
-        QSqlQuery query(QSqlDatabase::database("check"));
-        QVERIFY(query.exec("select 专家姓名, 备注 from 专家注册表 order by rowid"));
-        while (query.next())
-            rows.append(query.value(0).toString() + "|" + query.value(1).toString());
-    }
-    db::close("check");
-    QCOMPARE(rows, (QStringList{"O'Brien|一组", "二组人|二组", "七组人|", "主任|评委会主任", "副主任|评委会副主任"}));
+    QCOMPARE(registerRows(target), (QStringList{"O'Brien|一组", "二组人|二组", "七组人|", "主任|评委会主任",
+                                                "又一主任|评委会主任", "副主任|评委会副主任"}));
 }
 
 void tst_panels::memberRegisterFailures()
