@@ -255,6 +255,8 @@ void tst_core::codeDictionaryFlatAndGroup()
     QVERIFY(f.exec("delete from CODE_05 where code_name=2"));
     // A meaning without a value reads as the empty text.
     QVERIFY(f.exec("update CODE_01 set code_mean=null where code_name=1"));
+    // A free row keeps its one blank and the codes after it.
+    QVERIFY(f.exec("update CODE_07 set code_mean=' ' where code_name=2"));
     CodeDictionary dictionary;
     QString error;
     QVERIFY2(dictionary.load(f.db(), &error), qPrintable(error));
@@ -270,6 +272,8 @@ void tst_core::codeDictionaryFlatAndGroup()
     QCOMPARE(CodeMeaningAt(dictionary.member(5), 2), third);
     QCOMPARE(dictionary.member(5).size(), 4);
     QCOMPARE(CodeMeaningAt(dictionary.member(1), 1), QString());
+    QCOMPARE(CodeMeaningAt(dictionary.member(7), 2), QStringLiteral(" "));
+    QCOMPARE(CodeMeaningAt(dictionary.member(7), 3), f.value("select code_mean from CODE_07 where code_name=3").toString());
 
     // An empty table decodes everything to the empty text; a missing one fails the load.
     QVERIFY(f.exec("delete from CODE_06"));
