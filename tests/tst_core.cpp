@@ -223,6 +223,10 @@ void tst_core::fromClause()
     QVERIFY(f.exec("delete from code where ID>1"));
     QCOMPARE(*dbRecord::GetFromSql(nullptr),
              QStringLiteral(" from(mavren left JOIN code_01 ON code_01.Code_name=mavren.code_01_ID)"));
+    // An unreadable directory reaches the caller, never a bare " from".
+    QVERIFY(f.exec("drop table code"));
+    QVERIFY(!dbRecord::GetFromSql(&error));
+    QVERIFY(!error.isEmpty());
 }
 
 void tst_core::fieldsName()
@@ -279,6 +283,10 @@ void tst_core::codeDictionaryFlatAndGroup()
     QVERIFY(f.exec("delete from CODE_06"));
     QVERIFY(dictionary.load(f.db(), &error));
     QCOMPARE(dictionary.member(6).size(), 1);
+    QVERIFY(f.exec("delete from CODE_16"));
+    QVERIFY(dictionary.load(f.db(), &error));
+    QCOMPARE(dictionary.member(16).size(), 1);
+    QCOMPARE(CodeMeaningAt(dictionary.member(16), 102), QString());
     QVERIFY(f.exec("drop table CODE_09"));
     QVERIFY(!dictionary.load(f.db(), &error));
     QVERIFY(error.contains("CODE_09"));
