@@ -208,6 +208,7 @@ void tst_recordform::storedCodes_data()
                                             << "“ 张三” 专家信息中（性别代码表）" + tail;
     QTest::newRow("political status") << QVariantMap{{"CODE_17_ID", 40}} << 16 << -1
                                       << "“ 张三” 专家信息中（政治面貌代码表）" + tail;
+    QTest::newRow("empty code is none, silently") << QVariantMap{{"CODE_01_ID", ""}} << 0 << -1 << "";
     QTest::newRow("month 13 is silent") << QVariantMap{{"CODE_18_ID", 13}} << 17 << -1 << "";
     QTest::newRow("month 12") << QVariantMap{{"CODE_18_ID", 12}} << 17 << 11 << "";
     QTest::newRow("fraction rounded down") << QVariantMap{{"CODE_01_ID", 2.7}} << 0 << 1 << "";
