@@ -223,6 +223,10 @@ void tst_core::fromClause()
     QVERIFY(f.exec("delete from code where ID>1"));
     QCOMPARE(*dbRecord::GetFromSql(nullptr),
              QStringLiteral(" from(mavren left JOIN code_01 ON code_01.Code_name=mavren.code_01_ID)"));
+    // An unreadable directory reaches the caller, never a bare " from".
+    QVERIFY(f.exec("drop table code"));
+    QVERIFY(!dbRecord::GetFromSql(&error));
+    QVERIFY(!error.isEmpty());
 }
 
 void tst_core::fieldsName()
@@ -255,6 +259,8 @@ void tst_core::codeDictionaryFlatAndGroup()
     QVERIFY(f.exec("delete from CODE_05 where code_name=2"));
     // A meaning without a value reads as the empty text.
     QVERIFY(f.exec("update CODE_01 set code_mean=null where code_name=1"));
+    // A free row keeps its one blank and the codes after it.
+    QVERIFY(f.exec("update CODE_07 set code_mean=' ' where code_name=2"));
     CodeDictionary dictionary;
     QString error;
     QVERIFY2(dictionary.load(f.db(), &error), qPrintable(error));
@@ -270,11 +276,17 @@ void tst_core::codeDictionaryFlatAndGroup()
     QCOMPARE(CodeMeaningAt(dictionary.member(5), 2), third);
     QCOMPARE(dictionary.member(5).size(), 4);
     QCOMPARE(CodeMeaningAt(dictionary.member(1), 1), QString());
+    QCOMPARE(CodeMeaningAt(dictionary.member(7), 2), QStringLiteral(" "));
+    QCOMPARE(CodeMeaningAt(dictionary.member(7), 3), f.value("select code_mean from CODE_07 where code_name=3").toString());
 
     // An empty table decodes everything to the empty text; a missing one fails the load.
     QVERIFY(f.exec("delete from CODE_06"));
     QVERIFY(dictionary.load(f.db(), &error));
     QCOMPARE(dictionary.member(6).size(), 1);
+    QVERIFY(f.exec("delete from CODE_16"));
+    QVERIFY(dictionary.load(f.db(), &error));
+    QCOMPARE(dictionary.member(16).size(), 1);
+    QCOMPARE(CodeMeaningAt(dictionary.member(16), 102), QString());
     QVERIFY(f.exec("drop table CODE_09"));
     QVERIFY(!dictionary.load(f.db(), &error));
     QVERIFY(error.contains("CODE_09"));

@@ -97,6 +97,7 @@ void tst_listview::cellRules_data()
     const QStringList title{"MVN_NAME", "CODE_07_ID", "MVN_IDCARD"};
     const QStringList award{"MVN_NAME", "CODE_11_ID", "CODE_12_ID", "MVN_IDCARD"};
     const QStringList basic{"MVN_NAME", "CODE_13_ID", "CODE_14_ID", "MVN_IDCARD"};
+    const QStringList field{"MVN_NAME", "CODE_15_ID", "CODE_16_ID", "MVN_IDCARD"};
 
     QTest::newRow("null") << company << QVariantMap{{"MVN_COMPANY", QVariant()}} << 1 << "";
     QTest::newRow("flat code") << sex << QVariantMap{{"CODE_01_ID", 2}} << 1 << "女";
@@ -115,6 +116,13 @@ void tst_listview::cellRules_data()
     QTest::newRow("group 302") << award << QVariantMap{{"CODE_11_ID", 3}, {"CODE_12_ID", 2}} << 2 << "航空发动机组";
     QTest::newRow("group 1002 of table 14") << basic << QVariantMap{{"CODE_13_ID", 10}, {"CODE_14_ID", 2}} << 2
                                             << "物理与化学组";
+    QTest::newRow("group 203 of table 16") << field << QVariantMap{{"CODE_15_ID", 2}, {"CODE_16_ID", 3}} << 2
+                                           << "电磁计量组";
+    QTest::newRow("table 16 under parent 0") << field << QVariantMap{{"CODE_15_ID", 0}, {"CODE_16_ID", 3}} << 2 << "";
+    QTest::newRow("table 14 under null parent")
+        << basic << QVariantMap{{"CODE_13_ID", QVariant()}, {"CODE_14_ID", 2}} << 2 << "";
+    QTest::newRow("group under non-number parent") << award << QVariantMap{{"CODE_11_ID", "x"}, {"CODE_12_ID", 2}}
+                                                   << 2 << "";
     QTest::newRow("group under parent 0") << award << QVariantMap{{"CODE_11_ID", 0}, {"CODE_12_ID", 2}} << 2 << "";
     QTest::newRow("group under null parent") << award << QVariantMap{{"CODE_11_ID", QVariant()}, {"CODE_12_ID", 2}}
                                              << 2 << "";
@@ -234,6 +242,8 @@ void tst_listview::conditionValuesBound()
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(loadCodes(f));
+    // Meanings changed after loading show only at the next start.
+    QVERIFY(f.exec("update CODE_01 set code_mean = '改' where code_name = 2"));
     QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "甲"}, {"CODE_01_ID", 1}}));
     QVERIFY(f.addSpecialist("A2", {{"MVN_NAME", "乙' or '1'='1"}, {"CODE_01_ID", 2}}));
     QVERIFY(f.addSpecialist("A3", {{"MVN_NAME", "丙"}, {"CODE_01_ID", 2}}));

@@ -382,9 +382,8 @@ void tst_mainwindow::enabledState()
     main.show();
     QPointer<QWidget> secondary = new QWidget;
     auto *button = new QPushButton("ok", secondary);
-    main.showSecondary(secondary);
-    QVERIFY(secondary->isWindow());
-    QCOMPARE(secondary->parentWidget(), nullptr);
+    secondary->setAttribute(Qt::WA_DeleteOnClose);
+    secondary->show();
     {
         MainEnabler enabler(main);
         main.setMainEnabled(false);
@@ -514,7 +513,8 @@ void tst_mainwindow::exitClosesEveryWindow()
     frmain main(prompter);
     main.show();
     QPointer<QWidget> shown = new QWidget;
-    main.showSecondary(shown);
+    shown->setAttribute(Qt::WA_DeleteOnClose);
+    shown->show();
     QPointer<QWidget> hidden = new QWidget;
     hidden->setAttribute(Qt::WA_DeleteOnClose);
     QVERIFY(!hidden->isVisible());

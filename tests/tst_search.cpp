@@ -317,6 +317,11 @@ void tst_search::yearsFilterSelectsRecords()
     QCOMPARE(filter.text, YearsFilter.text);
     QVERIFY2(sameValues(filter.values, YearsFilter.values), qPrintable(describe(filter)));
     QCOMPARE(selectedIds(filter), QStringList{"A"});
+
+    // "等于(=)" on a year matches its digits anywhere.
+    Conditions digits;
+    QCOMPARE(digits.add(inputFor("出生年月", search::Equal, "193"), &error), Conditions::AddResult::Added);
+    QCOMPARE(selectedIds(digits.filter()), (QStringList{"A", "B", "D"}));
 }
 
 // A, then B with OR, then C with AND: the database reads A OR (B AND C).
@@ -538,6 +543,8 @@ void tst_search::cancelKeepsFilterWithoutRebuild()
     state::ListFilter = YearsFilter;
     OpenedSearch s;
     QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    // The query in force is not shown as conditions.
+    QCOMPARE(child<QListWidget>(s.window, "List1")->count(), 0);
     addInWindow(s.window, "姓名", "包含(like)", "张");
 
     QTest::mouseClick(child<QPushButton>(s.window, "Command3"), Qt::LeftButton);

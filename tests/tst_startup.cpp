@@ -21,6 +21,7 @@ private slots:
     void showsMainWindowAfterCodeTables();
     void missingDatabase();
     void damagedDatabase();
+    void unreadableCodeTable();
     void secondCopy();
 };
 
@@ -72,6 +73,25 @@ void tst_startup::damagedDatabase()
     QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
     QCOMPARE(prompter.texts(), QStringList{"数据库连接错误！"});
+}
+
+void tst_startup::unreadableCodeTable()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    {
+        QString error;
+        QVERIFY2(db::open("drop", f.path("DB/MVNDB.mdb"), db::OpenMode::ReadWrite, &error), qPrintable(error));
+        QVERIFY(db::exec(QSqlDatabase::database("drop"), Statement("drop table CODE_17"), &error));
+    }
+    db::close("drop");
+    ScriptedPrompter prompter;
+    SingleInstance instance("tst_startup_5.lock");
+    bool created = false;
+    QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
+    QVERIFY(!created);
+    QCOMPARE(prompter.shown().size(), 1);
+    QVERIFY2(prompter.lastText().contains("CODE_17"), qPrintable(prompter.lastText()));
 }
 
 void tst_startup::secondCopy()

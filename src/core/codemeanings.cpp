@@ -12,7 +12,6 @@ QString CodeDictionary::tableName(int n)
 }
 
 QString codeTableStoredOrder() { return QStringLiteral(" order by rowid"); }
-QString codeTableCodeOrder() { return QStringLiteral(" order by code_name, rowid"); }
 
 bool CodeDictionary::load(const QSqlDatabase &db, QString *error)
 {

@@ -35,6 +35,5 @@ CodeDictionary &CodeMeanings();
 // 16-bit range.
 QString CodeMeaningAt(const QStringList &array, int c);
 
-// Rows of a code table in stored order, and in code order.
+// Rows of a code table in stored order.
 QString codeTableStoredOrder();
-QString codeTableCodeOrder();

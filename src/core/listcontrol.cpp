@@ -21,9 +21,7 @@ int ListModel::columnCount(const QModelIndex &parent) const
 
 QVariant ListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole))
-        return {};
-    if (role == Qt::ToolTipRole)
+    if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     return cell(index.row(), index.column());
 }

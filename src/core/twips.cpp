@@ -26,7 +26,6 @@ int toPixelsX(int twips) { return int(std::lround(twips * dpiX() / 1440.0)); }
 int toPixelsY(int twips) { return int(std::lround(twips * dpiY() / 1440.0)); }
 int fromPixelsX(int pixels) { return int(std::lround(pixels * 1440.0 / dpiX())); }
 int fromPixelsY(int pixels) { return int(std::lround(pixels * 1440.0 / dpiY())); }
-int perPixelY() { return int(std::lround(1440.0 / dpiY())); }
 
 int screenWidth()
 {

@@ -7,8 +7,6 @@ int toPixelsX(int twips);
 int toPixelsY(int twips);
 int fromPixelsX(int pixels);
 int fromPixelsY(int pixels);
-// Twips per pixel, as a whole number (15 at 96 dpi).
-int perPixelY();
 int screenWidth();  // the primary screen's size in twips
 int screenHeight();
 

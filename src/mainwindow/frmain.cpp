@@ -271,15 +271,6 @@ void frmain::refreshList(const Statement &filter)
         m_prompter.message(error, MessageTitle, Icon::Exclamation, Buttons::Ok);
 }
 
-void frmain::showSecondary(QWidget *window)
-{
-    window->setParent(nullptr, window->windowFlags() | Qt::Window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->show();
-    window->raise();
-    window->activateWindow();
-}
-
 void frmain::runImport(const std::function<void()> &dataIn)
 {
     state::DialogCancelCode = 0;

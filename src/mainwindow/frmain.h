@@ -42,11 +42,6 @@ public:
     IPrompter &prompter() override { return m_prompter; }
     QWidget *widget() override { return this; }
 
-    // Shows `window` as a top-level window of its own: without a parent, so that it stays usable
-    // while it keeps the main window disabled. It is deleted when it closes, and closed when the
-    // program ends.
-    void showSecondary(QWidget *window);
-
     // "数据导入": runs `dataIn` (Data_In) and, unless its file dialog was cancelled, rebuilds the
     // list with all records; ListFilter keeps its condition for the next rebuild.
     void runImport(const std::function<void()> &dataIn);
