@@ -620,7 +620,7 @@ void tst_recordform::copyAddWithinForm()
     QVERIFY(!m_form->hasPicture() && m_form->Label46()->isVisible());
     QCOMPARE(state::EditState, QString("EDIT"));
 
-    // The new record: asked about an existing number, no photo copied, the old record unchanged.
+    // The new record under a new number: no photo copied, the old record unchanged.
     const QVariantList before = storedRow(Id);
     m_form->setText(0, OtherId);
     m_form->setText(1, "李四");
