@@ -64,6 +64,7 @@ void tst_fieldrules::typedText_data()
     QTest::newRow("49 characters take backspace") << 2 << long49 << bs << Verdict::Pass << bs << "";
     QTest::newRow("49 counts the trimmed text") << 2 << QString(48, 'x') + "  " << "x" << Verdict::Pass << "x" << "";
     QTest::newRow("opinions have no limit") << 15 << long49 << "x" << Verdict::Pass << "x" << "";
+    QTest::newRow("achievements have no limit") << 23 << long49 << "x" << Verdict::Pass << "x" << "";
     QTest::newRow("49 refuses before the illegal check") << 2 << long49 << "," << Verdict::Refuse << "" << "";
     // What an input method commits goes through the same rules, character by character.
     QTest::newRow("IME name cut at six") << 1 << "" << "欧阳东方明月星" << Verdict::Replace << "欧阳东方明月" << "";

@@ -180,8 +180,13 @@ void tst_recordform::editNeedsOneStoredRow()
 
     // The row of a record deleted meanwhile opens nothing, not the last record read.
     m_main->lsvMain().setItemSelected(0, false);
+    QFile junk(m_fx->path("Photo/" + OtherId));
+    QVERIFY(junk.open(QIODevice::WriteOnly) && junk.write("not a picture") > 0);
+    junk.close();
     QVERIFY(open("EDIT"));
     QCOMPARE(m_form->text(1), QString("李四"));
+    // A stored photo that is no picture: the box stays empty with its hints, the record loads.
+    QVERIFY(!m_form->hasPicture() && m_form->Label46()->isVisible() && m_form->Label47()->isVisible());
     m_form->close();
     QVERIFY(m_fx->exec("delete from mavren where MVN_IDCARD = ?", {OtherId}));
     m_prompter->clear();
@@ -203,6 +208,7 @@ void tst_recordform::storedCodes_data()
                                             << "“ 张三” 专家信息中（性别代码表）" + tail;
     QTest::newRow("political status") << QVariantMap{{"CODE_17_ID", 40}} << 16 << -1
                                       << "“ 张三” 专家信息中（政治面貌代码表）" + tail;
+    QTest::newRow("empty code is none, silently") << QVariantMap{{"CODE_01_ID", ""}} << 0 << -1 << "";
     QTest::newRow("month 13 is silent") << QVariantMap{{"CODE_18_ID", 13}} << 17 << -1 << "";
     QTest::newRow("month 12") << QVariantMap{{"CODE_18_ID", 12}} << 17 << 11 << "";
     QTest::newRow("fraction rounded down") << QVariantMap{{"CODE_01_ID", 2.7}} << 0 << 1 << "";
@@ -310,10 +316,16 @@ void tst_recordform::reviewOrganizationCheckBox()
     m_form->Cek_PSJG(1)->setChecked(true);
     QVERIFY(m_form->Cmb(12)->isEnabled());
     // Field 3 lists its groups 301..303 in code order; 300 and 400 belong to no field's list.
-    QVERIFY(m_fx->exec("insert into CODE_14 (code_name, code_mean) values (400, '四百'), (300, '三百')"));
+    QVERIFY(m_fx->exec("insert into CODE_14 (code_name, code_mean) values (400, '四百'), (300, '三百'), (304, null)"));
     m_form->Cmb(12)->setCurrentIndex(2);
-    QCOMPARE(m_form->Cmb(13)->count(), 3);
+    QCOMPARE(m_form->Cmb(13)->count(), 4);
+    QCOMPARE(m_form->Cmb(13)->itemText(3), QString()); // a group without a meaning is an empty entry
     QCOMPARE(m_form->Cmb(13)->currentIndex(), -1);
+    QVERIFY(m_form->Cmb(13)->isEnabled());
+    // A field without groups gives an empty group list that can still be used.
+    QVERIFY(m_fx->exec("delete from CODE_14 where code_name between 401 and 499"));
+    m_form->Cmb(12)->setCurrentIndex(3);
+    QCOMPARE(m_form->Cmb(13)->count(), 0);
     QVERIFY(m_form->Cmb(13)->isEnabled());
 }
 
@@ -331,6 +343,15 @@ void tst_recordform::copyAddOpensPrefilled()
     QVERIFY(m_form->txt(0)->isEnabled());
     QVERIFY(!m_form->hasPicture());
     QVERIFY(m_form->Label47()->isVisible());
+
+    // Saved under a stored number, it asks before anything is written.
+    const QVariantList before = storedRow(Id);
+    m_form->setText(0, Id);
+    m_form->setText(1, "李四");
+    m_prompter->answer(Answer::Yes).answer(Answer::No);
+    m_form->Command1()->click();
+    QCOMPARE(m_prompter->texts(), (QStringList{"是否保存修改！", "数据库中存在身份证号为" + Id + "的专家，是否覆盖？"}));
+    QCOMPARE(storedRow(Id), before);
 }
 
 void tst_recordform::idBoxTypingAndDerivation()
@@ -350,6 +371,13 @@ void tst_recordform::idBoxTypingAndDerivation()
     QCOMPARE(m_prompter->lastText(), QString("请检查身份证号！"));
     QCOMPARE(m_form->Cmb(17)->currentIndex(), -1);
     QCOMPARE(m_form->text(18), QString("1999"));
+
+    m_form->Cmb(17)->setCurrentIndex(3);
+    m_form->setText(0, "11010519991231002");
+    m_prompter->clear();
+    m_form->deriveBirthFromId();
+    QCOMPARE(m_form->Cmb(17)->currentIndex(), -1);
+    QVERIFY(m_prompter->shown().isEmpty());
 }
 
 void tst_recordform::tabWalksRowsAndLeavesIdBox()
@@ -370,6 +398,15 @@ void tst_recordform::tabWalksRowsAndLeavesIdBox()
     QCOMPARE(focused(), QString("txt_18"));
     QCOMPARE(m_form->text(18), QString("1999"));
     QCOMPARE(m_form->Cmb(17)->currentIndex(), 11);
+    // A number with a bad date is told about, and the focus moves on all the same.
+    m_form->setText(0, "110105200102300021");
+    m_form->txt(0)->setFocus();
+    m_prompter->answer(Answer::Ok);
+    QTest::keyClick(m_form->txt(0), Qt::Key_Tab);
+    QCOMPARE(m_prompter->lastText(), QString("请检查身份证号！"));
+    QCOMPARE(focused(), QString("txt_18"));
+    QCOMPARE(m_form->text(18), QString("1999"));
+    QCOMPARE(m_form->Cmb(17)->currentIndex(), -1);
     m_form->Cmb(4)->setFocus();
     QTest::keyClick(m_form->Cmb(4), Qt::Key_Tab);
     QCOMPARE(focused(), QString("CekYS_0"));
@@ -383,18 +420,21 @@ void tst_recordform::saveChecks_data()
     QTest::addColumn<QString>("birth");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("focus"); // the box a year message sends the user to
     const QString grad = "毕业年份不是合法的日期格式 例：1999";
     const QString birth = "出生年份不是合法的日期格式 例：1999";
     const QString length = "身份证号不是标准的18位格式，请修改后保存。";
     const QString empty = "专家姓名与身份证号不能为空！";
-    QTest::newRow("graduation year first") << Id << "张三" << "199" << "88" << QStringList{grad} << QStringList{"信息提示"};
-    QTest::newRow("birth year") << Id << "张三" << "" << "88" << QStringList{birth} << QStringList{"信息提示"};
+    QTest::newRow("graduation year first") << Id << "张三" << "199" << "88" << QStringList{grad} << QStringList{"信息提示"}
+                                           << "txt_11";
+    QTest::newRow("birth year") << Id << "张三" << "" << "88" << QStringList{birth} << QStringList{"信息提示"}
+                                << "txt_18";
     QTest::newRow("empty ID") << "" << "张三" << "1999" << "" << QStringList{length, empty}
-                              << QStringList{"Mavren", "信息提示"};
-    QTest::newRow("empty name") << Id << "" << "" << "" << QStringList{empty} << QStringList{"信息提示"};
+                              << QStringList{"Mavren", "信息提示"} << "";
+    QTest::newRow("empty name") << Id << "" << "" << "" << QStringList{empty} << QStringList{"信息提示"} << "";
     QTest::newRow("15 characters: warning, then the question")
         << "110105991231002" << "张三" << "" << "" << QStringList{length, "是否保存修改！"}
-        << QStringList{"Mavren", "信息提示"};
+        << QStringList{"Mavren", "信息提示"} << "";
 }
 
 void tst_recordform::saveChecks()
@@ -405,6 +445,7 @@ void tst_recordform::saveChecks()
     QFETCH(QString, birth);
     QFETCH(QStringList, messages);
     QFETCH(QStringList, titles);
+    QFETCH(QString, focus);
     QVERIFY(open("ADD"));
     m_form->setText(0, id);
     m_form->setText(1, name);
@@ -416,6 +457,8 @@ void tst_recordform::saveChecks()
     QCOMPARE(m_prompter->texts(), messages);
     for (int k = 0; k < titles.size(); ++k)
         QCOMPARE(m_prompter->shown().at(k).title, titles.at(k));
+    if (!focus.isEmpty())
+        QCOMPARE(m_form->focusWidget() ? m_form->focusWidget()->objectName() : QString(), focus);
     QCOMPARE(m_fx->value("select count(*) from mavren").toInt(), 0);
     QCOMPARE(state::EditState, QString("ADD"));
     QCOMPARE(state::RecordSaved, 0);
@@ -428,6 +471,8 @@ void tst_recordform::addOverStoredRecord()
                                      {"CODE_01_ID", 2}, {"CODE_10_ID", 1}}));
     const QVariantList before = storedRow(Id);
     QVERIFY(open("ADD"));
+    QStringList recommended;
+    m_form->setRecommendationForm([&](const QString &id) { recommended.append(id); });
     m_form->setText(0, Id);
     m_form->setText(1, "新名");
     m_form->setText(2, "新单位");
@@ -440,6 +485,8 @@ void tst_recordform::addOverStoredRecord()
     QCOMPARE(storedRow(Id), before);
     QCOMPARE(state::EditState, QString("ADD"));
     QVERIFY(m_form->txt(0)->isEnabled());
+    m_form->Command2()->click(); // a record not saved yet has no recommendation form
+    QVERIFY(recommended.isEmpty());
 
     m_prompter->clear();
     m_prompter->answer(Answer::Yes).answer(Answer::Yes);
@@ -456,6 +503,8 @@ void tst_recordform::addOverStoredRecord()
     QCOMPARE(state::EditState, QString("EDIT"));
     QCOMPARE(state::RecordSaved, 1);
     QVERIFY(!m_form->txt(0)->isEnabled());
+    m_form->Command2()->click();
+    QCOMPARE(recommended, QStringList{Id});
 
     // Now an edit: a further save asks nothing but the save question.
     m_prompter->clear();
@@ -571,7 +620,7 @@ void tst_recordform::copyAddWithinForm()
     QVERIFY(!m_form->hasPicture() && m_form->Label46()->isVisible());
     QCOMPARE(state::EditState, QString("EDIT"));
 
-    // The new record: asked about an existing number, no photo copied, the old record unchanged.
+    // The new record under a new number: no photo copied, the old record unchanged.
     const QVariantList before = storedRow(Id);
     m_form->setText(0, OtherId);
     m_form->setText(1, "李四");
@@ -595,10 +644,10 @@ void tst_recordform::photoChoice()
     QVERIFY(!m_form->hasPicture() && m_form->Label46()->isVisible());
     QCOMPARE(m_prompter->shown().last().file.filter, QString("图片文件 (*.bmp *.emf *.gif *.ico *.jpg *.wmf)"));
 
-    // A photo file without extension is loaded by its content.
+    // A photo file without extension is loaded by its content; a click on a hint chooses it.
     QVERIFY(QFile::copy(m_fx->path("pick.png"), m_fx->path("noext")));
     m_prompter->answerFile(m_fx->path("noext"));
-    m_form->choosePicture();
+    QTest::mouseClick(m_form->Label47(), Qt::LeftButton);
     QVERIFY(m_form->hasPicture() && !m_form->Label46()->isVisible() && !m_form->Label47()->isVisible());
     QCOMPARE(m_form->ImageName(), m_fx->path("noext"));
     m_form->close();
@@ -641,6 +690,8 @@ void tst_recordform::photoOnSave_data()
     QTest::newRow("never onto itself") << Id << true << "photo" << -1 << "数据保存成功！" << "#00ff00";
     QTest::newRow("no picture never copied") << Id << true << "junk" << -1 << "数据已保存，但所选文件" << "#00ff00";
     QTest::newRow("failed copy is told") << Id << false << "missing" << -1 << "数据已保存，但照片没有复制成功：" << "";
+    QTest::newRow("15 characters saved as typed") << "110105991231002" << false << "pick" << -1 << "数据保存成功！"
+                                                  << "#0000ff";
     QTest::newRow("no path from a bad ID") << "1101/0519991231002X" << false << "pick" << -1
                                            << "数据已保存，但身份证号“1101/051999123100”不能用作照片文件名，照片没有保存。"
                                            << "";
@@ -687,6 +738,8 @@ void tst_recordform::photoOnSave()
     else
         QVERIFY(!m_prompter->texts().contains("文件" + id + "已存在，是否覆盖？"));
     const QString savedId = m_form->text(0);
+    if (PhotoStore::isPlainFileName(id))
+        QCOMPARE(savedId, id);
     QCOMPARE(m_fx->value("select count(*) from mavren where MVN_IDCARD = ?", {savedId}).toInt(), 1);
     QCOMPARE(state::EditState, QString("EDIT"));
     const QString photo = m_fx->path("Photo/" + savedId);

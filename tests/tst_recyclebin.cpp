@@ -95,6 +95,9 @@ void tst_recyclebin::deleteThreeSelected()
     QVERIFY(f.writePicture("Photo/" + idOf(1), Qt::red));
     QVERIFY(f.writePicture("Photo/" + idOf(4), Qt::green));
     QVERIFY(f.writePicture("DelPhoto/" + idOf(6), Qt::blue)); // an older bin photo, no current photo
+    // Deleted before and restored since: its older entry stays, its bin photo gives way to the later one.
+    QVERIFY(addBinEntry(f, idOf(4), QStringLiteral("2023-01-02 03:04:05"), QStringLiteral("专家4")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(4), Qt::yellow));
 
     ScriptedPrompter prompter;
     prompter.answer(Answer::Yes);
@@ -112,14 +115,15 @@ void tst_recyclebin::deleteThreeSelected()
     QCOMPARE(prompter.shown().at(1).icon, Icon::Information);
 
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 5);
-    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
-    QCOMPARE(f.value("select count(distinct DelDate) from BackUp").toInt(), 1);
-    QCOMPARE(f.value("select DelDate from BackUp").toString(), FixedDelDate);
-    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from BackUp order by 1)").toString(),
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 4);
+    QCOMPARE(f.value("select count(*) from BackUp where DelDate=?", {FixedDelDate}).toInt(), 3);
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from BackUp where DelDate=? order by 1)",
+                     {FixedDelDate})
+                 .toString(),
              QStringList({idOf(1), idOf(4), idOf(6)}).join(','));
     // Columns by position: an empty text stays without a value, a 0 is copied as 0.
     QVERIFY(f.value("select MVN_COMPANY from BackUp where MVN_IDCARD=?", {idOf(1)}).isNull());
-    QCOMPARE(f.value("select typeof(CODE_02_ID) || CODE_02_ID from BackUp where MVN_IDCARD=?", {idOf(4)}).toString(),
+    QCOMPARE(f.value("select typeof(CODE_02_ID) || CODE_02_ID from BackUp where MVN_IDCARD=?", {idOf(6)}).toString(),
              QStringLiteral("integer0"));
     QCOMPARE(f.value("select MVN_NAME || MVN_BIRTH || CODE_03_ID from BackUp where MVN_IDCARD=?", {idOf(6)}).toString(),
              QStringLiteral("专家619666"));
@@ -402,6 +406,22 @@ void tst_recyclebin::binWindow()
     QVERIFY(QFile::exists(f.path("Photo/" + idOf(2))));
     QVERIFY(PgrBar->isHidden());
     QCOMPARE(Label2->text(), QStringLiteral("3人。"));
+
+    // Restored again, the entry now meets its own record: the question comes, no answer sticks.
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QVERIFY(prompter.texts().at(prompter.texts().size() - 2).startsWith(QStringLiteral("原库中已存在姓名为  ‘乙’")));
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+
+    // Nothing selected: nothing restored or purged, though the list has rows.
+    selectOnly(lsv, {});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 2);
+    selectOnly(lsv, {0});
 
     // Purge it: the list and the count are read again.
     prompter.answer(Answer::Yes);
