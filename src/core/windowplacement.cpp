@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace placement {
 
@@ -15,9 +16,9 @@ void place(QWidget *widget, int left, int top, int width, int height)
                         twips::toPixelsY(height));
 }
 
-void fixedTopLevel(QWidget *window, int width, int height)
+void fixedTopLevel(QWidget *window, int width, int height, QWidget *owner)
 {
-    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    window->setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint);
     const QSize size(twips::toPixelsX(width), twips::toPixelsY(height));
     window->setFixedSize(size);
@@ -25,6 +26,19 @@ void fixedTopLevel(QWidget *window, int width, int height)
         const QRect area = screen->availableGeometry();
         window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
     }
+    ownBy(window, owner);
+}
+
+void ownBy(QWidget *window, QWidget *owner)
+{
+    if (!owner)
+        return;
+    if (window->windowType() != Qt::Dialog)
+        window->setWindowFlags((window->windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    // Both native windows must exist for the hint; Qt keeps a transient parent set this way.
+    window->winId();
+    owner->window()->winId();
+    window->windowHandle()->setTransientParent(owner->window()->windowHandle());
 }
 
 QFont songTi(double points, bool bold)

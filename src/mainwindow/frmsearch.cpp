@@ -48,7 +48,7 @@ frmSearch::frmSearch(IMainWindow &main) : QWidget(nullptr), m_main(main)
     setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("查询"));
     setAttribute(Qt::WA_DeleteOnClose);
-    placement::fixedTopLevel(this, 8400, 5400);
+    placement::fixedTopLevel(this, 8400, 5400, main.widget());
 
     Label1 = named(new QLabel(QStringLiteral("专家数据查询"), this), "Label1");
     QFont titleFont = Label1->font();
