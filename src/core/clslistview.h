@@ -31,7 +31,9 @@ public:
     explicit clsListview(IMainWindow &main) : m_main(main) {}
 
     // Rebuilds `lsv` from the shown catalogue columns and the rows of mavren that `SqlSelect`
-    // selects, codes decoded. Fails (with `error`) only before the first row.
+    // selects, codes decoded; the first row is current and selected. Fails (with `error`) before
+    // the first row, and when the read breaks off later: the list then keeps the rows read and
+    // `error` says that it is not complete.
     bool RefreshListview(ListControl &lsv, const Statement &SqlSelect = {}, QString *error = nullptr);
 
     // Alternating row bands in the two colours.
@@ -46,7 +48,8 @@ public:
     static bool RefreshCommonListview(ListControl &lsv, QString *error = nullptr);
     static bool RefreshColumn(ListControl &lsv, QString *error = nullptr);
 
-    // Rebuilds the recycle-bin list: the three fixed columns and the deletion time, undecoded.
+    // Rebuilds the recycle-bin list: the three fixed columns and the deletion time, undecoded;
+    // fails as RefreshListview does.
     bool RefreshBackUpListview(ListControl &lsv, const Statement &SqlSelect = {}, QString *error = nullptr);
 
     // Places, in twips: the main list, and the recycle-bin list on a screen of the given height.

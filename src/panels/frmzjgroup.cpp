@@ -67,6 +67,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
         widget->setObjectName(QLatin1String(name));
         widget->setToolTip(ListTip);
         placement::place(widget, l, t, w, h);
+        connect(widget, &ListControl::readFailed, this, &frmZJGroup::report, Qt::QueuedConnection);
         return widget;
     };
 
@@ -157,14 +158,14 @@ bool frmZJGroup::fillUpper(bool followProgress, QString *error)
 {
     if (!clsListview::RefreshColumn(*ListView1, error))
         return false;
-    const auto fields = panels::candidateFieldList(error);
+    const auto fields = panels::candidateFields(error);
     if (!fields)
         return false;
-    panelstate::CandidateFieldList = *fields;
-    const Statement statement = panels::unplacedStatement(*fields);
+    panelstate::CandidateFieldList = fields->join(QLatin1Char(','));
+    const ListQuery statement = panels::unplacedStatement(*fields);
     std::optional<int> total;
     if (followProgress) {
-        total = dbRecord::GetRSCount(statement, error);
+        total = dbRecord::GetRSCount(statement.rowQuery(), error);
         if (!total)
             return false;
     }
@@ -216,7 +217,7 @@ void frmZJGroup::chooseRole()
     const auto role = panels::roleNumber(Combo1->currentIndex());
     if (!role)
         return;
-    const auto fields = panels::candidateFieldList(&error);
+    const auto fields = panels::candidateFields(&error);
     if (!fields || !panels::FillCandidateRows(
                        *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error))
         report(error);
