@@ -249,8 +249,9 @@ void frmZJGroup::placeSelected()
         return;
     }
     QString error;
-    if (!panels::placeCandidates(ListView1->selectedTexts(2), *role, Combo1->currentText(), panelstate::SelectedUnit,
-                                 panelstate::SelectedOrganization, &error))
+    const auto ids = ListView1->selectedIdNumbers(&error);
+    if (!ids || !panels::placeCandidates(*ids, *role, Combo1->currentText(), panelstate::SelectedUnit,
+                                         panelstate::SelectedOrganization, &error))
         report(error);
     refill(false);
 }
@@ -258,7 +259,8 @@ void frmZJGroup::placeSelected()
 void frmZJGroup::sendBackSelected()
 {
     QString error;
-    if (!panels::sendBackCandidates(ListView2->selectedTexts(2), &error))
+    const auto ids = ListView2->selectedIdNumbers(&error);
+    if (!ids || !panels::sendBackCandidates(*ids, &error))
         report(error);
     refill(false);
 }
@@ -266,7 +268,8 @@ void frmZJGroup::sendBackSelected()
 void frmZJGroup::deleteSelected()
 {
     QString error;
-    if (!panels::deleteCandidates(ListView1->selectedTexts(2), &error))
+    const auto ids = ListView1->selectedIdNumbers(&error);
+    if (!ids || !panels::deleteCandidates(*ids, &error))
         report(error);
     refill(false);
 }

@@ -1,5 +1,7 @@
 #include "idchange.h"
 
+#include "recordcommands.h"
+
 #include "core/appstate.h"
 #include "core/clipid.h"
 #include "core/clslistview.h"
@@ -35,7 +37,11 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
     ListControl &lsv = main.lsvMain();
     if (!clsListview::CheckSelected(lsv, prompter))
         return;
-    QString oldId = lsv.itemText(lsv.selectedRows().first(), 2);
+    const auto stored = records::selectedIdNumber(lsv, prompter);
+    if (!stored)
+        return;
+    // The update addresses the number as stored; only the new number is clipped.
+    const QString oldId = *stored;
 
     const QString prompt = QStringLiteral("请按标准格式（18位）输入新的专家身份证号！") + QString(48, QLatin1Char(' '))
                            + QStringLiteral("拟改变的专家身份证号是：") + oldId;
@@ -44,7 +50,6 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
         return;
     QString newId = answer->toUpper();
     ClipIdAtBadChar(newId);
-    ClipIdAtBadChar(oldId);
 
     if (newId.size() != IdLength) {
         prompter.message(QStringLiteral("对不起，专家身份证号（") + newId + QStringLiteral("）不是 18 位，不予存盘！"),
