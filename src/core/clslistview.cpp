@@ -12,6 +12,7 @@
 #include "windowplacement.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -199,9 +200,18 @@ bool complete(ListControl::FillResult filled, const ListControl &lsv, QString *e
 
 } // namespace
 
-QRect clsListview::mainListGeometry(int screenWidthTwips)
+QRect clsListview::mainListGeometry(const QSize &client)
 {
-    return QRect(50, 600, screenWidthTwips - 100, 9500);
+    const int left = twips::toPixelsX(50);
+    const int top = twips::toPixelsY(600);
+    return QRect(left, top, std::max(0, client.width() - 2 * left), std::max(0, client.height() - top));
+}
+
+void clsListview::placeMainList(ListControl &lsv)
+{
+    if (const QWidget *client = lsv.parentWidget())
+        lsv.setGeometry(mainListGeometry(client->size()));
+    lsv.setVisible(true);
 }
 
 int clsListview::backUpListHeight(int screenHeightTwips)
@@ -216,7 +226,7 @@ QRect clsListview::backUpListGeometry(int screenHeightTwips)
 
 bool clsListview::RefreshListview(ListControl &lsv, const Statement &SqlSelect, QString *error)
 {
-    place(lsv, mainListGeometry(twips::screenWidth()));
+    placeMainList(lsv);
     resetList(lsv);
     SetListViewLedgerRows(lsv, LedgerYellow, LedgerGrey, 0, 1);
 

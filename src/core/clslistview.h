@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class IMainWindow;
@@ -52,8 +53,11 @@ public:
     // fails as RefreshListview does.
     bool RefreshBackUpListview(ListControl &lsv, const Statement &SqlSelect = {}, QString *error = nullptr);
 
-    // Places, in twips: the main list, and the recycle-bin list on a screen of the given height.
-    static QRect mainListGeometry(int screenWidthTwips);
+    // The main list fills its window's client area (`client`, in pixels) below the toolbar, with
+    // 50 twips on either side; on the designed screen that is the 9500 twips high list.
+    static QRect mainListGeometry(const QSize &client);
+    static void placeMainList(ListControl &lsv);
+    // The recycle-bin list on a screen of the given height, in twips.
     static int backUpListHeight(int screenHeightTwips);
     static QRect backUpListGeometry(int screenHeightTwips);
 

@@ -344,4 +344,5 @@ void frmain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     m_toolbar->setGeometry(0, 0, centralWidget()->width(), twips::toPixelsY(615));
+    clsListview::placeMainList(*m_lsvMain);
 }
