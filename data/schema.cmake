@@ -5,7 +5,8 @@ set(SCHEMA_FILES
     ${CMAKE_CURRENT_LIST_DIR}/codes.sql
     ${CMAKE_CURRENT_LIST_DIR}/mvndb.sql
     ${CMAKE_CURRENT_LIST_DIR}/templete.sql
-    ${CMAKE_CURRENT_LIST_DIR}/register.sql)
+    ${CMAKE_CURRENT_LIST_DIR}/register.sql
+    ${CMAKE_CURRENT_LIST_DIR}/rprint.sql)
 set(SCHEMA_SOURCE ${CMAKE_BINARY_DIR}/generated/schema_sql.cpp)
 string(REPLACE ";" "|" schema_inputs "${SCHEMA_FILES}")
 add_custom_command(
