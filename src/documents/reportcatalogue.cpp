@@ -232,6 +232,11 @@ bool deleteReportFile(const QString &path, const QString &shownName, const QStri
     return false;
 }
 
+QString missingFileMessage(const QString &shownName)
+{
+    return QLatin1Char('\'') + shownName + QStringLiteral("'文件不存在！");
+}
+
 void reportFailure(IPrompter &prompter, const QString &error)
 {
     prompter.message(error, MessageTitle, Icon::Critical, Buttons::Ok);

@@ -102,6 +102,9 @@ QString fileOpenMessage(const QString &shownName, const QString &tail);
 bool checkNotOpen(const QString &path, const QString &shownName, const QString &tail, IPrompter &prompter);
 bool deleteReportFile(const QString &path, const QString &shownName, const QString &tail, IPrompter &prompter);
 
+// "'NAME'文件不存在！": a report file that should be there is not.
+QString missingFileMessage(const QString &shownName);
+
 // A failure of the catalogue or of a file that the command does not handle itself.
 void reportFailure(IPrompter &prompter, const QString &error);
 

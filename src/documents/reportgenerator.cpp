@@ -1,6 +1,8 @@
 #include "reportgenerator.h"
 
 #include "reportcatalogue.h"
+#include "reportdocument.h"
+#include "reportviewer.h"
 #include "reportstate.h"
 
 #include "core/appstate.h"
@@ -10,6 +12,8 @@
 #include "core/prompter.h"
 #include "core/schema.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -172,6 +176,31 @@ std::optional<std::vector<QStringList>> collectReportRows(IPrompter &prompter)
         fields.append({eName->trimmed(), type->toInt()});
     }
     return reportRows(query, fields);
+}
+
+void DOReport(IPrompter &prompter, IDocumentViewer &viewer, const QString &workingName)
+{
+    const auto rows = collectReportRows(prompter);
+    if (!rows)
+        return;
+    const QString output = outputPath();
+    const QString shownOutput = QDir::toNativeSeparators(output);
+    QString templatePath;
+    if (ReportOutputMode == PrintMode) {
+        templatePath = savedTemplatePath(SelectedReportName);
+    } else {
+        templatePath = workingCopyPath(workingName);
+        if (!deleteReportFile(output, shownOutput, TailRebuild, prompter))
+            return;
+    }
+    if (!QFileInfo(templatePath).isFile()) {
+        prompter.message(missingFileMessage(QDir::toNativeSeparators(templatePath)), MessageTitle, Icon::None,
+                         Buttons::Ok);
+        return;
+    }
+    QString error;
+    if (!writeReport(templatePath, *rows, output, &error) || !viewer.open(output, &error))
+        reportFailure(prompter, error);
 }
 
 } // namespace report

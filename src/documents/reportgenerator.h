@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+class IDocumentViewer;
 class IPrompter;
 class QSqlQuery;
 
@@ -40,5 +41,10 @@ std::vector<QStringList> reportRows(QSqlQuery &query, const QList<ReportField> &
 // Steps before the document: the records and the per-field lists, from the report state. Shows
 // the generator's messages (and the lookups') and answers nothing when the run must end there.
 std::optional<std::vector<QStringList>> collectReportRows(IPrompter &prompter);
+
+// DOReport: fills a copy of the report's template (print mode: its saved template; wizard mode:
+// the working copy of `workingName`) with the records, writes it as the report output and opens
+// it in the word processor. Every failure is told to the user.
+void DOReport(IPrompter &prompter, IDocumentViewer &viewer, const QString &workingName);
 
 } // namespace report

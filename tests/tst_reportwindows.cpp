@@ -1,0 +1,649 @@
+// The report manager lb and the template wizard dybb through their windows: the list and its
+// commands, the enabled states, the wizard's steps, the lock messages at each command, and one
+// report designed, saved, printed and deleted.
+#include "support/fakemainwindow.h"
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+#include "support/widgetfind.h"
+
+#include "core/appstate.h"
+#include "core/codemeanings.h"
+#include "core/database.h"
+#include "core/dbrecord.h"
+#include "documents/dybb.h"
+#include "documents/lb.h"
+#include "documents/reportcatalogue.h"
+#include "documents/reportstate.h"
+#include "documents/reportviewer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+class RecordingViewer : public IDocumentViewer
+{
+public:
+    bool open(const QString &path, QString *) override
+    {
+        opened.append(path);
+        return true;
+    }
+    QStringList opened;
+};
+
+bool touch(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
+}
+
+// A lock file as LibreOffice leaves it beside an open document.
+bool lock(const QString &path)
+{
+    const QFileInfo file(path);
+    return touch(file.absolutePath() + QStringLiteral("/.~lock.") + file.fileName() + QLatin1Char('#'));
+}
+
+bool onCatalogue(const Statement &statement)
+{
+    QString error;
+    report::ReportDb catalogue(report::ReportDb::Access::Write, &error);
+    const bool ok = catalogue.isOpen() && db::exec(catalogue.db(), statement, &error);
+    if (!ok)
+        qWarning() << error;
+    return ok;
+}
+
+QList<QVariantList> catalogue(const QString &sql = "select bbmc,bbbt,sm,bbzd,zdc from bxx order by id")
+{
+    QString error;
+    report::ReportDb db(report::ReportDb::Access::Read, &error);
+    return db.isOpen() ? dbRecord::GetRows(Statement(sql), &error, db.db()).value_or(QList<QVariantList>{})
+                       : QList<QVariantList>{};
+}
+
+void click(QWidget *window, const char *name)
+{
+    auto *button = child<QAbstractButton>(window, name);
+    QVERIFY2(button && button->isEnabled(), name);
+    button->click();
+}
+
+QStringList column(const QTreeWidget *list, int k)
+{
+    QStringList texts;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        texts.append(list->topLevelItem(i)->text(k));
+    return texts;
+}
+
+// Two saved reports: 1 (name, sex) with its template, 2 (the committee pair) with a Null description.
+void addTwoReports(const Fixture &f)
+{
+    QVERIFY(onCatalogue(Statement("insert into bxx (id,bbmc,bbbt,sm,ctime,sjbs,bbzd,zdc) values "
+                                  "(1,'ZDY_Report1','专家名单','第一份','2024/3/5',1,'MVN_NAME,CODE_01_ID',2),"
+                                  "(2,'ZDY_Report2','评委会',NULL,'2024/3/6',0,'CODE_11_ID,CODE_12_ID',2)")));
+    QVERIFY(touch(f.path("Templete/ZDY_Report1.docx")));
+    QVERIFY(touch(f.path("Templete/ZDY_Report2.docx")));
+}
+
+} // namespace
+
+class tst_reportwindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void managerListsTheCatalogue();
+    void emptyCatalogue();
+    void managerDisablesTheMainWindow();
+    void wizardDisablesTheManager_data();
+    void wizardDisablesTheManager();
+    void newReportNames_data();
+    void newReportNames();
+    void deleteAnsweredNo();
+    void deleteRemovesTemplateAndRow();
+    void deleteRefusedWhileTemplateOpen();
+    void printRefusedWhileOutputOpen();
+    void keepingTheLastOutput_data();
+    void keepingTheLastOutput();
+    void titleIsRequired();
+    void modifyOpensTheReport();
+    void changedFieldsAreRefused();
+    void rebuildAndReopen();
+    void buildRefusedWhileWorkingCopyOpen();
+    void finishRefusedWhileFilesOpen_data();
+    void finishRefusedWhileFilesOpen();
+    void cancelRefusedWhileOutputOpen();
+    void closeBoxRefusedWhileWorkingCopyOpen();
+    void chooserButtonsInTheWindow();
+
+private:
+    lb *openManager();
+    dybb *wizard() const;
+
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<ScriptedPrompter> m_prompter;
+    std::unique_ptr<FakeMainWindow> m_main;
+    RecordingViewer m_viewer;
+    QPointer<lb> m_manager;
+    QTemporaryDir m_home;
+};
+
+void tst_reportwindows::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    // The kept copy goes to the documents folder under the home folder.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+}
+
+void tst_reportwindows::init()
+{
+    m_fixture.reset();
+    m_fixture = std::make_unique<Fixture>();
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    QString error;
+    QVERIFY2(CodeMeanings().load(m_fixture->db(), &error), qPrintable(error));
+    m_prompter = std::make_unique<ScriptedPrompter>();
+    m_main = std::make_unique<FakeMainWindow>(*m_prompter);
+    m_viewer.opened.clear();
+    state::ListFilter = Statement();
+    report::ActionStatus = 0;
+    report::ReportFieldList.clear();
+    report::ReportFieldCount = 0;
+    report::ReportFieldCaptions.clear();
+    report::SelectedReportName.clear();
+}
+
+void tst_reportwindows::cleanup()
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (qobject_cast<dybb *>(window) || qobject_cast<lb *>(window))
+            delete window;
+    }
+    QVERIFY(m_prompter->verifyDone());
+    m_main.reset();
+    m_prompter.reset();
+}
+
+lb *tst_reportwindows::openManager()
+{
+    m_manager = openReportManager(*m_main, m_viewer);
+    return m_manager;
+}
+
+dybb *tst_reportwindows::wizard() const
+{
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<dybb *>(window); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+
+void tst_reportwindows::managerListsTheCatalogue()
+{
+    addTwoReports(*m_fixture);
+    QVERIFY(onCatalogue(Statement("update bxx set id=9 where bbmc='ZDY_Report2'")));
+    lb *manager = openManager();
+    QCOMPARE(manager->windowTitle(), QStringLiteral("自定义报表管理器"));
+    auto *list = child<QTreeWidget>(manager, "ListView1");
+    QCOMPARE(list->headerItem()->text(1), QStringLiteral("表名"));
+    QVERIFY(list->isColumnHidden(1));
+    QCOMPARE(column(list, 0), (QStringList{"1", "2"}));
+    QCOMPARE(column(list, 1), (QStringList{"ZDY_Report1", "ZDY_Report2"}));
+    QCOMPARE(column(list, 2), (QStringList{"专家名单", "评委会"}));
+    QCOMPARE(column(list, 3), (QStringList{"第一份", ""}));
+    QCOMPARE(column(list, 4), (QStringList{"2024/3/5", "2024/3/6"}));
+    QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+    QCOMPARE(list->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    for (const char *name : {"com_xj", "com_xg", "com_del", "com_print"})
+        QVERIFY2(child<QPushButton>(manager, name)->isEnabled(), name);
+    // Ticking a row writes nothing.
+    list->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    QCOMPARE(catalogue("select sjbs from bxx order by id"), (QList<QVariantList>{{1}, {0}}));
+}
+
+void tst_reportwindows::emptyCatalogue()
+{
+    lb *manager = openManager();
+    QCOMPARE(child<QTreeWidget>(manager, "ListView1")->topLevelItemCount(), 0);
+    QVERIFY(child<QPushButton>(manager, "com_xj")->isEnabled());
+    for (const char *name : {"com_xg", "com_del", "com_print"})
+        QVERIFY2(!child<QPushButton>(manager, name)->isEnabled(), name);
+}
+
+void tst_reportwindows::managerDisablesTheMainWindow()
+{
+    lb *manager = openManager();
+    QVERIFY(!m_main->isMainEnabled());
+    QCOMPARE(manager->windowModality(), Qt::ApplicationModal);
+    QVERIFY(manager->close());
+    QVERIFY(m_main->isMainEnabled());
+    QCOMPARE(m_main->enabledChanges(), (QList<bool>{false, true}));
+}
+
+void tst_reportwindows::wizardDisablesTheManager_data()
+{
+    QTest::addColumn<QString>("leave");
+    QTest::newRow("取消 on step 1") << "exit1";
+    QTest::newRow("取消 on step 2") << "exit2";
+    QTest::newRow("close box") << "close";
+}
+
+void tst_reportwindows::wizardDisablesTheManager()
+{
+    QFETCH(QString, leave);
+    lb *manager = openManager();
+    click(manager, "com_xj");
+    dybb *w = wizard();
+    QVERIFY(w);
+    QVERIFY(!manager->isEnabled());
+    QVERIFY(w->isEnabled());
+    QCOMPARE(w->windowTitle(), QStringLiteral("制定报表模版"));
+    if (leave == QLatin1String("exit2")) {
+        child<QLineEdit>(w, "bbt")->setText(QStringLiteral("标题"));
+        click(w, "wc1");
+    }
+    if (leave == QLatin1String("close"))
+        QVERIFY(w->close());
+    else
+        click(w, qPrintable(leave));
+    QVERIFY(!wizard());
+    QVERIFY(manager->isEnabled());
+    QVERIFY(!m_main->isMainEnabled());
+}
+
+void tst_reportwindows::newReportNames_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty catalogue") << "" << "ZDY_Report1";
+    QTest::newRow("largest id 7") << "(3,'ZDY_Report3'),(7,'ZDY_Report7')" << "ZDY_Report8";
+}
+
+void tst_reportwindows::newReportNames()
+{
+    QFETCH(QString, rows);
+    QFETCH(QString, name);
+    if (!rows.isEmpty())
+        QVERIFY(onCatalogue(Statement(QStringLiteral("insert into bxx (id,bbmc) values ") + rows)));
+    // A report printed last leaves its fields behind; a new report starts without them.
+    report::ReportFieldList = QStringLiteral("MVN_NAME");
+    report::ReportFieldCount = 1;
+    report::ReportFieldCaptions = QStringList{QStringLiteral("姓名")};
+    click(openManager(), "com_xj");
+    dybb *w = wizard();
+    QVERIFY(w);
+    auto *bbm = child<QLineEdit>(w, "bbm");
+    QCOMPARE(bbm->text(), name);
+    QVERIFY(!bbm->isEnabled());
+    QVERIFY(!child<QPushButton>(w, "wc2")->isEnabled());
+    QCOMPARE(report::ReportFieldCount, 0);
+    QCOMPARE(report::ReportOutputMode, report::WizardMode);
+    QVERIFY(child<QGroupBox>(w, "Frame1")->isVisible());
+    QVERIFY(!child<QGroupBox>(w, "Frame2")->isVisible());
+}
+
+void tst_reportwindows::deleteAnsweredNo()
+{
+    addTwoReports(*m_fixture);
+    report::ActionStatus = 1;
+    lb *manager = openManager();
+    m_prompter->answer(Answer::No);
+    click(manager, "com_del");
+    QCOMPARE(m_prompter->texts(), QStringList{lb::DeleteQuestion});
+    QCOMPARE(m_prompter->shown().first().buttons, Buttons::YesNo);
+    QCOMPARE(catalogue().size(), 2);
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
+    // The answer cleared ActionStatus: closing asks nothing.
+    QVERIFY(manager->close());
+    QCOMPARE(m_prompter->texts().size(), 1);
+}
+
+void tst_reportwindows::deleteRemovesTemplateAndRow()
+{
+    addTwoReports(*m_fixture);
+    QVERIFY(touch(m_fixture->path("Templete/ZDY_REPORT/ZDY_Report2.docx")));
+    lb *manager = openManager();
+    auto *list = child<QTreeWidget>(manager, "ListView1");
+    list->setCurrentItem(list->topLevelItem(1));
+    m_prompter->answer(Answer::Yes);
+    click(manager, "com_del");
+    QCOMPARE(report::SelectedReportName, QStringLiteral("ZDY_Report2"));
+    QCOMPARE(catalogue().size(), 1);
+    QVERIFY(!QFile::exists(m_fixture->path("Templete/ZDY_Report2.docx")));
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
+    // The working copy stays.
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_REPORT/ZDY_Report2.docx")));
+    QCOMPARE(column(list, 0), QStringList{"1"});
+    QCOMPARE(column(list, 1), QStringList{"ZDY_Report1"});
+    // The last one: the row commands go off.
+    m_prompter->answer(Answer::Yes);
+    click(manager, "com_del");
+    QCOMPARE(list->topLevelItemCount(), 0);
+    QVERIFY(!child<QPushButton>(manager, "com_del")->isEnabled());
+}
+
+void tst_reportwindows::deleteRefusedWhileTemplateOpen()
+{
+    addTwoReports(*m_fixture);
+    QVERIFY(lock(m_fixture->path("Templete/ZDY_Report1.docx")));
+    lb *manager = openManager();
+    m_prompter->answer(Answer::Yes);
+    click(manager, "com_del");
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"));
+    QCOMPARE(m_prompter->shown().last().icon, Icon::None);
+    QCOMPARE(catalogue().size(), 2);
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
+    QCOMPARE(child<QTreeWidget>(manager, "ListView1")->topLevelItemCount(), 2);
+}
+
+void tst_reportwindows::printRefusedWhileOutputOpen()
+{
+    addTwoReports(*m_fixture);
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "甲"}});
+    const QString output = m_fixture->path("Templete/zdbb_print.docx");
+    QVERIFY(touch(output));
+    QVERIFY(lock(output));
+    lb *manager = openManager();
+    click(manager, "com_print");
+    QCOMPARE(m_prompter->texts(),
+             QStringList{QStringLiteral("'") + QDir::toNativeSeparators(output)
+                         + QStringLiteral("'文件打开中，若重新生成模板文件，请先关闭该文件！")});
+    QVERIFY(m_viewer.opened.isEmpty());
+    QVERIFY(QFile::exists(output));
+    QCOMPARE(report::ActionStatus, 1);
+    // Closing still offers to keep the output.
+    m_prompter->answer(Answer::No);
+    QVERIFY(manager->close());
+    QCOMPARE(m_prompter->lastText(), lb::KeepQuestion);
+}
+
+void tst_reportwindows::keepingTheLastOutput_data()
+{
+    QTest::addColumn<bool>("outputThere");
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("kept") << true << Answer::Yes;
+    QTest::newRow("no output") << false << Answer::Yes;
+    QTest::newRow("answered no") << true << Answer::No;
+}
+
+void tst_reportwindows::keepingTheLastOutput()
+{
+    QFETCH(bool, outputThere);
+    QFETCH(Answer, answer);
+    const QString kept = report::keptCopyPath();
+    QVERIFY2(kept.startsWith(m_home.path()), qPrintable(kept));
+    QFile::remove(kept);
+    QVERIFY(touch(kept + QStringLiteral(".old")));
+    QVERIFY(QFile::rename(kept + QStringLiteral(".old"), kept));
+    if (outputThere) {
+        QFile output(m_fixture->path("Templete/zdbb_print.docx"));
+        QVERIFY(output.open(QIODevice::WriteOnly));
+        output.write("the report");
+    }
+    report::ActionStatus = 1;
+    lb *manager = openManager();
+    m_prompter->answer(answer);
+    QVERIFY(manager->close());
+    QCOMPARE(report::ActionStatus, 0);
+    QFile copy(kept);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    const QByteArray content = copy.readAll();
+    QStringList expected{lb::KeepQuestion};
+    if (answer == Answer::Yes)
+        expected.append(outputThere ? lb::keptMessage(kept) : lb::NoOutputMessage);
+    QCOMPARE(m_prompter->texts(), expected);
+    QCOMPARE(content, QByteArray(outputThere && answer == Answer::Yes ? "the report" : "x"));
+    QVERIFY(lb::keptMessage(kept).contains(QStringLiteral("Orvandel自动报表输出.docx")));
+}
+
+void tst_reportwindows::titleIsRequired()
+{
+    click(openManager(), "com_xj");
+    dybb *w = wizard();
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral("   "));
+    click(w, "wc1");
+    QCOMPARE(m_prompter->texts(), QStringList{dybb::NoTitleMessage});
+    QVERIFY(child<QGroupBox>(w, "Frame1")->isVisible());
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral(" 标题 "));
+    click(w, "wc1");
+    QVERIFY(!child<QGroupBox>(w, "Frame1")->isVisible());
+    QVERIFY(child<QGroupBox>(w, "Frame2")->isVisible());
+    click(w, "fh1");
+    QVERIFY(child<QGroupBox>(w, "Frame1")->isVisible());
+    QVERIFY(!child<QGroupBox>(w, "Frame2")->isVisible());
+}
+
+void tst_reportwindows::modifyOpensTheReport()
+{
+    addTwoReports(*m_fixture);
+    lb *manager = openManager();
+    auto *list = child<QTreeWidget>(manager, "ListView1");
+    list->setCurrentItem(list->topLevelItem(1));
+    click(manager, "com_xg");
+    QCOMPARE(report::ActionStatus, 1);
+    dybb *w = wizard();
+    QVERIFY(w);
+    QCOMPARE(child<QLineEdit>(w, "bbm")->text(), QStringLiteral("ZDY_Report2"));
+    QCOMPARE(child<QLineEdit>(w, "bbt")->text(), QStringLiteral("评委会"));
+    QCOMPARE(child<QPlainTextEdit>(w, "bbsm")->toPlainText(), QString());
+    QCOMPARE(listTexts(child<QListWidget>(w, "lstDestination")),
+             (QStringList{"科技奖励专业评委会", "科技奖励专业评审组"}));
+    const QStringList available = listTexts(child<QListWidget>(w, "lstSource"));
+    QVERIFY(available.contains(QStringLiteral("姓名")));
+    QVERIFY(!available.contains(QStringLiteral("科技奖励专业评审组")));
+    QVERIFY(child<QPushButton>(w, "wc2")->isEnabled());
+    QVERIFY(child<QPushButton>(w, "CmdOKF")->isEnabled());
+    // The saved template became the working copy.
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_REPORT/ZDY_Report2.docx")));
+    QCOMPARE(report::ReportFieldList, QStringLiteral("CODE_11_ID,CODE_12_ID"));
+    QCOMPARE(report::ReportFieldCount, 2);
+
+    // The close box discards the working copy and keeps ActionStatus.
+    QVERIFY(w->close());
+    QVERIFY(!QFile::exists(m_fixture->path("Templete/ZDY_REPORT/ZDY_Report2.docx")));
+    QCOMPARE(report::ActionStatus, 1);
+}
+
+void tst_reportwindows::changedFieldsAreRefused()
+{
+    addTwoReports(*m_fixture);
+    const int before = catalogue().size();
+    lb *manager = openManager();
+    click(manager, "com_xg");
+    dybb *w = wizard();
+    click(w, "wc1");
+    // The same captions in another order.
+    auto *chosen = child<QListWidget>(w, "lstDestination");
+    chosen->setCurrentRow(1);
+    click(w, "CmdMoveUp");
+    QCOMPARE(listTexts(chosen), (QStringList{"性别", "姓名"}));
+    click(w, "wc2");
+    QCOMPARE(m_prompter->texts(), QStringList{dybb::FieldsChangedMessage});
+    QVERIFY(child<QPushButton>(w, "CmdOKF")->isEnabled());
+    QVERIFY(!child<QPushButton>(w, "wc2")->isEnabled());
+    QCOMPARE(catalogue().size(), before);
+    QCOMPARE(catalogue().first().at(3), QVariant("MVN_NAME,CODE_01_ID"));
+    QVERIFY(m_viewer.opened.isEmpty());
+}
+
+void tst_reportwindows::rebuildAndReopen()
+{
+    addTwoReports(*m_fixture);
+    click(openManager(), "com_xg");
+    dybb *w = wizard();
+    const QString working = m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx");
+    // Unchanged fields reopen the working copy, each time.
+    click(w, "CmdOKF");
+    click(w, "CmdOKF");
+    QCOMPARE(m_viewer.opened, (QStringList{working, working}));
+    // Without a working copy there is nothing to reopen.
+    QVERIFY(QFile::remove(working));
+    click(w, "CmdOKF");
+    QCOMPARE(m_prompter->texts(), QStringList{dybb::NoWorkingCopyMessage});
+    // An empty choice deletes the working copy and says nothing.
+    QVERIFY(touch(working));
+    click(w, "CmdMoveAllLeft");
+    click(w, "CmdOKF");
+    QVERIFY(!QFile::exists(working));
+    QCOMPARE(m_prompter->texts().size(), 1);
+    QVERIFY(child<QPushButton>(w, "CmdOKF")->isEnabled());
+    QVERIFY(child<QPushButton>(w, "wc2")->isEnabled());
+}
+
+void tst_reportwindows::buildRefusedWhileWorkingCopyOpen()
+{
+    click(openManager(), "com_xj");
+    dybb *w = wizard();
+    const QString name = child<QLineEdit>(w, "bbm")->text();
+    const QString working = m_fixture->path("Templete/ZDY_REPORT/" + name + ".docx");
+    QVERIFY(touch(working));
+    QVERIFY(lock(working));
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral("标题"));
+    click(w, "wc1");
+    // No field chosen: the working copy is deleted, or named as open.
+    click(w, "CmdOKF");
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，删除模板文件，请先关闭该文件！"));
+    child<QListWidget>(w, "lstSource")->setCurrentRow(0);
+    click(w, "CmdMoveRight");
+    click(w, "CmdOKF");
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"));
+    // Nothing changed.
+    QVERIFY(child<QPushButton>(w, "CmdOKF")->isEnabled());
+    QVERIFY(!child<QPushButton>(w, "wc2")->isEnabled());
+    QCOMPARE(report::ReportFieldCount, 0);
+    QVERIFY(m_viewer.opened.isEmpty());
+    // Nor does the window close while the working copy is open.
+    QVERIFY(!w->close());
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"));
+}
+
+void tst_reportwindows::finishRefusedWhileFilesOpen_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("working copy") << "Templete/ZDY_REPORT/ZDY_Report1.docx"
+                                  << "'ZDY_Report1.docx'文件打开中，完成操作，请先关闭该文件！";
+    QTest::newRow("saved template") << "Templete/ZDY_Report1.docx" << "'%1'文件打开中，完成操作，请先关闭该文件！";
+}
+
+void tst_reportwindows::finishRefusedWhileFilesOpen()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, message);
+    addTwoReports(*m_fixture);
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "甲"}});
+    click(openManager(), "com_xg");
+    dybb *w = wizard();
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral("改过的标题"));
+    click(w, "wc1");
+    QVERIFY(lock(m_fixture->path(open)));
+    click(w, "wc2");
+    message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(m_fixture->path(open)));
+    QCOMPARE(m_prompter->texts(), QStringList{message});
+    QCOMPARE(report::ActionStatus, 1);
+    // Nothing was written: the row, the template and the output are as they were.
+    QCOMPARE(catalogue().first().at(1), QVariant("专家名单"));
+    QVERIFY(!QFile::exists(m_fixture->path("Templete/zdbb_print.docx")));
+    QVERIFY(m_viewer.opened.isEmpty());
+    QVERIFY(wizard());
+}
+
+void tst_reportwindows::cancelRefusedWhileOutputOpen()
+{
+    const QString output = m_fixture->path("Templete/zdbb_print.docx");
+    QVERIFY(touch(output));
+    QVERIFY(lock(output));
+    report::ActionStatus = 1;
+    lb *manager = openManager();
+    click(manager, "com_xj");
+    dybb *w = wizard();
+    QVERIFY(onCatalogue(Statement("insert into bxx (bbmc) values ('ZDY_Report9')")));
+    click(w, "exit1");
+    QCOMPARE(m_prompter->texts(), QStringList{"'zdbb_print.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"});
+    QVERIFY(wizard());
+    QVERIFY(QFile::exists(output));
+    // The manager's list is refilled and ActionStatus cleared all the same.
+    QCOMPARE(column(child<QTreeWidget>(manager, "ListView1"), 1), QStringList{"ZDY_Report9"});
+    QCOMPARE(report::ActionStatus, 0);
+    QVERIFY(!manager->isEnabled());
+}
+
+void tst_reportwindows::closeBoxRefusedWhileWorkingCopyOpen()
+{
+    addTwoReports(*m_fixture);
+    lb *manager = openManager();
+    click(manager, "com_xg");
+    dybb *w = wizard();
+    const QString working = m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx");
+    QVERIFY(lock(working));
+    QVERIFY(!w->close());
+    QCOMPARE(m_prompter->texts(), QStringList{"'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"});
+    QVERIFY(wizard());
+    QVERIFY(!manager->isEnabled());
+    QVERIFY(QFile::exists(working));
+    // Closed in the word processor, the window goes.
+    QVERIFY(QFile::remove(m_fixture->path("Templete/ZDY_REPORT/.~lock.ZDY_Report1.docx#")));
+    QVERIFY(w->close());
+    QVERIFY(manager->isEnabled());
+}
+
+void tst_reportwindows::chooserButtonsInTheWindow()
+{
+    click(openManager(), "com_xj");
+    dybb *w = wizard();
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral("标题"));
+    click(w, "wc1");
+    auto *source = child<QListWidget>(w, "lstSource");
+    auto *chosen = child<QListWidget>(w, "lstDestination");
+    QVERIFY(!child<QToolButton>(w, "CmdMoveLeft")->isEnabled());
+    QVERIFY(!child<QToolButton>(w, "CmdMoveUp")->isEnabled());
+    QCOMPARE(child<QToolButton>(w, "CmdMoveRight")->toolTip(), QStringLiteral("将当前字段加入到『选定字段』列表中"));
+    // A group brings its committee along, committee first.
+    source->setCurrentRow(int(listTexts(source).indexOf(QStringLiteral("科技奖励专业评审组"))));
+    click(w, "CmdMoveRight");
+    QCOMPARE(listTexts(chosen), (QStringList{"科技奖励专业评委会", "科技奖励专业评审组"}));
+    QCOMPARE(source->currentRow(), 0);
+    // A double click moves one caption alone.
+    source->setCurrentRow(int(listTexts(source).indexOf(QStringLiteral("技术基础技术领域"))));
+    emit source->itemDoubleClicked(source->currentItem());
+    QCOMPARE(chosen->count(), 3);
+    QCOMPARE(chosen->item(2)->text(), QStringLiteral("技术基础技术领域"));
+    QVERIFY(listTexts(source).contains(QStringLiteral("技术基础专业组")));
+    // The chosen list's selection sets the buttons.
+    chosen->setCurrentRow(2);
+    QVERIFY(child<QToolButton>(w, "CmdMoveUp")->isEnabled());
+    QVERIFY(!child<QToolButton>(w, "CmdMoveDown")->isEnabled());
+    chosen->setCurrentRow(0);
+    QVERIFY(!child<QToolButton>(w, "CmdMoveUp")->isEnabled());
+    QVERIFY(child<QToolButton>(w, "CmdMoveDown")->isEnabled());
+    click(w, "CmdMoveAllRight");
+    QCOMPARE(source->count(), 0);
+    QVERIFY(!child<QToolButton>(w, "CmdMoveRight")->isEnabled());
+    QCOMPARE(chosen->currentRow(), chosen->count() - 1);
+    click(w, "CmdMoveAllLeft");
+    QCOMPARE(chosen->count(), 0);
+    QVERIFY(m_prompter->shown().isEmpty());
+}
+
+QTEST_MAIN(tst_reportwindows)
+#include "tst_reportwindows.moc"
