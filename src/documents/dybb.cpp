@@ -51,7 +51,8 @@ void showList(QListWidget *list, const QStringList &captions, int selected)
 
 } // namespace
 
-dybb::dybb(lb &manager) : QWidget(nullptr), m_manager(manager), m_prompter(manager.mainWindow().prompter())
+dybb::dybb(lb &manager)
+    : QWidget(nullptr), m_manager(&manager), m_prompter(manager.mainWindow().prompter()), m_viewer(manager.viewer())
 {
     setObjectName(QStringLiteral("dybb"));
     setWindowTitle(QStringLiteral("制定报表模版"));
@@ -311,7 +312,7 @@ bool dybb::fieldsChanged() const
 void dybb::openDocument(const QString &path)
 {
     QString error;
-    if (!m_manager.viewer().open(path, &error))
+    if (!m_viewer.open(path, &error))
         report::reportFailure(m_prompter, error);
 }
 
@@ -383,7 +384,7 @@ void dybb::wc2_Click()
     if (!report::checkNotOpen(mdfile, workingCopyName(), report::TailFinish, m_prompter)
         || !report::checkNotOpen(saved, QDir::toNativeSeparators(saved), report::TailFinish, m_prompter))
         return;
-    report::DOReport(m_prompter, m_manager.viewer(), reportName());
+    report::DOReport(m_prompter, m_viewer, reportName());
     SaveReportTemplate();
 }
 
@@ -419,7 +420,7 @@ void dybb::exit_Click()
 {
     if (DiscardWorkFiles())
         close();
-    m_manager.FillReportList();
+    refillManagerList();
     report::ActionStatus = 0;
 }
 
@@ -430,9 +431,21 @@ void dybb::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    m_manager.setEnabled(true);
-    m_manager.FillReportList();
+    releaseManager();
     event->accept();
+}
+
+void dybb::releaseManager()
+{
+    if (m_manager)
+        m_manager->setEnabled(true);
+    refillManagerList();
+}
+
+void dybb::refillManagerList()
+{
+    if (m_manager)
+        m_manager->FillReportList();
 }
 
 void dybb::chooserCommand(const std::function<std::optional<QString>()> &move)

@@ -2,8 +2,10 @@
 
 #include "reportfieldchooser.h"
 
+#include <QPointer>
 #include <QWidget>
 
+class IDocumentViewer;
 class IPrompter;
 class QGroupBox;
 class QLabel;
@@ -62,8 +64,13 @@ private:
     void showChooser();
     void UpdateMoveButtons();
 
-    lb &m_manager;
+    // Enables the manager again and refills its list.
+    void releaseManager();
+    void refillManagerList();
+
+    QPointer<lb> m_manager; // it may go first when the program ends
     IPrompter &m_prompter;
+    IDocumentViewer &m_viewer;
     ReportFieldChooser m_chooser;
     QString socue;  // the blank template
     QString mdfile; // the working copy
