@@ -14,7 +14,6 @@
 #include "documents/lb.h"
 #include "documents/reportcatalogue.h"
 #include "documents/reportstate.h"
-#include "documents/reportviewer.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,17 +30,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class RecordingViewer : public IDocumentViewer
-{
-public:
-    bool open(const QString &path, QString *) override
-    {
-        opened.append(path);
-        return true;
-    }
-    QStringList opened;
-};
 
 bool touch(const QString &path)
 {
@@ -141,7 +129,6 @@ private:
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<ScriptedPrompter> m_prompter;
     std::unique_ptr<FakeMainWindow> m_main;
-    RecordingViewer m_viewer;
     QPointer<lb> m_manager;
     QTemporaryDir m_home;
 };
@@ -162,7 +149,6 @@ void tst_reportwindows::init()
     QVERIFY2(CodeMeanings().load(m_fixture->db(), &error), qPrintable(error));
     m_prompter = std::make_unique<ScriptedPrompter>();
     m_main = std::make_unique<FakeMainWindow>(*m_prompter);
-    m_viewer.opened.clear();
     state::ListFilter = Statement();
     report::ActionStatus = 0;
     report::ReportFieldList.clear();
@@ -184,7 +170,7 @@ void tst_reportwindows::cleanup()
 
 lb *tst_reportwindows::openManager()
 {
-    m_manager = openReportManager(*m_main, m_viewer);
+    m_manager = openReportManager(*m_main);
     return m_manager;
 }
 
@@ -368,7 +354,7 @@ void tst_reportwindows::printRefusedWhileOutputOpen()
     QCOMPARE(m_prompter->texts(),
              QStringList{QStringLiteral("'") + QDir::toNativeSeparators(output)
                          + QStringLiteral("'文件打开中，若重新生成模板文件，请先关闭该文件！")});
-    QVERIFY(m_viewer.opened.isEmpty());
+    QVERIFY(m_main->viewer().opened.isEmpty());
     QVERIFY(QFile::exists(output));
     QCOMPARE(report::ActionStatus, 1);
     // Closing still offers to keep the output.
@@ -483,7 +469,7 @@ void tst_reportwindows::changedFieldsAreRefused()
     QVERIFY(!child<QPushButton>(w, "wc2")->isEnabled());
     QCOMPARE(catalogue().size(), before);
     QCOMPARE(catalogue().first().at(3), QVariant("MVN_NAME,CODE_01_ID"));
-    QVERIFY(m_viewer.opened.isEmpty());
+    QVERIFY(m_main->viewer().opened.isEmpty());
 }
 
 void tst_reportwindows::rebuildAndReopen()
@@ -495,7 +481,7 @@ void tst_reportwindows::rebuildAndReopen()
     // Unchanged fields reopen the working copy, each time.
     click(w, "CmdOKF");
     click(w, "CmdOKF");
-    QCOMPARE(m_viewer.opened, (QStringList{working, working}));
+    QCOMPARE(m_main->viewer().opened, (QStringList{working, working}));
     // Without a working copy there is nothing to reopen.
     QVERIFY(QFile::remove(working));
     click(w, "CmdOKF");
@@ -531,7 +517,7 @@ void tst_reportwindows::buildRefusedWhileWorkingCopyOpen()
     QVERIFY(child<QPushButton>(w, "CmdOKF")->isEnabled());
     QVERIFY(!child<QPushButton>(w, "wc2")->isEnabled());
     QCOMPARE(report::ReportFieldCount, 0);
-    QVERIFY(m_viewer.opened.isEmpty());
+    QVERIFY(m_main->viewer().opened.isEmpty());
     // Nor does the window close while the working copy is open.
     QVERIFY(!w->close());
     QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"));
@@ -564,7 +550,7 @@ void tst_reportwindows::finishRefusedWhileFilesOpen()
     // Nothing was written: the row, the template and the output are as they were.
     QCOMPARE(catalogue().first().at(1), QVariant("专家名单"));
     QVERIFY(!QFile::exists(m_fixture->path("Templete/zdbb_print.docx")));
-    QVERIFY(m_viewer.opened.isEmpty());
+    QVERIFY(m_main->viewer().opened.isEmpty());
     QVERIFY(wizard());
 }
 

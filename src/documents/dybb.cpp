@@ -5,11 +5,11 @@
 #include "reportdocument.h"
 #include "reportgenerator.h"
 #include "reportstate.h"
-#include "reportviewer.h"
 
 #include "core/mainhost.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
+#include "core/viewer.h"
 #include "core/windowplacement.h"
 
 #include <QCloseEvent>
@@ -52,7 +52,7 @@ void showList(QListWidget *list, const QStringList &captions, int selected)
 } // namespace
 
 dybb::dybb(lb &manager)
-    : QWidget(nullptr), m_manager(&manager), m_prompter(manager.mainWindow().prompter()), m_viewer(manager.viewer())
+    : QWidget(nullptr), m_manager(&manager), m_prompter(manager.mainWindow().prompter()), m_viewer(manager.mainWindow().viewer())
 {
     setObjectName(QStringLiteral("dybb"));
     setWindowTitle(QStringLiteral("制定报表模版"));

@@ -5,8 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
-class IDocumentViewer;
 class IPrompter;
+class IViewer;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -70,7 +70,7 @@ private:
 
     QPointer<lb> m_manager; // it may go first when the program ends
     IPrompter &m_prompter;
-    IDocumentViewer &m_viewer;
+    IViewer &m_viewer;
     ReportFieldChooser m_chooser;
     QString socue;  // the blank template
     QString mdfile; // the working copy

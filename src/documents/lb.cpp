@@ -4,7 +4,6 @@
 #include "reportcatalogue.h"
 #include "reportgenerator.h"
 #include "reportstate.h"
-#include "reportviewer.h"
 
 #include "core/mainhost.h"
 #include "core/programfolder.h"
@@ -39,7 +38,7 @@ QString lb::keptMessage(const QString &path)
     return QStringLiteral("最后一次输出报表已复制到（") + QDir::toNativeSeparators(path) + QStringLiteral("）文件中！");
 }
 
-lb::lb(IMainWindow &main, IDocumentViewer &viewer) : QWidget(nullptr), m_main(main), m_viewer(viewer)
+lb::lb(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
     setObjectName(QStringLiteral("lb"));
     setWindowTitle(QStringLiteral("自定义报表管理器"));
@@ -195,7 +194,7 @@ void lb::com_print_Click()
         }
         report::ReportFieldCaptions.append(*caption);
     }
-    report::DOReport(prompter, m_viewer, QString());
+    report::DOReport(prompter, m_main.viewer(), QString());
 }
 
 void lb::keepLastOutput()
@@ -226,9 +225,9 @@ void lb::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-lb *openReportManager(IMainWindow &main, IDocumentViewer &viewer)
+lb *openReportManager(IMainWindow &main)
 {
-    auto *manager = new lb(main, viewer);
+    auto *manager = new lb(main);
     manager->show();
     return manager;
 }

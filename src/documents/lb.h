@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class IDocumentViewer;
 class IMainWindow;
 class QPushButton;
 class QTreeWidget;
@@ -19,14 +18,13 @@ public:
     static inline const QString NoOutputMessage = QStringLiteral("输出报表没有发现！");
     static QString keptMessage(const QString &path);
 
-    lb(IMainWindow &main, IDocumentViewer &viewer);
+    explicit lb(IMainWindow &main);
 
     // Lists the catalogue's reports numbered from 1, the first one current; the three row
     // commands only while there is a report.
     void FillReportList();
 
     IMainWindow &mainWindow() { return m_main; }
-    IDocumentViewer &viewer() { return m_viewer; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -45,7 +43,6 @@ private:
     void keepLastOutput();
 
     IMainWindow &m_main;
-    IDocumentViewer &m_viewer;
 
     QTreeWidget *ListView1;
     QPushButton *com_xj;
@@ -55,4 +52,4 @@ private:
 };
 
 // "自定义报表": shows the manager over the main window.
-lb *openReportManager(IMainWindow &main, IDocumentViewer &viewer);
+lb *openReportManager(IMainWindow &main);

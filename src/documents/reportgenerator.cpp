@@ -2,7 +2,6 @@
 
 #include "reportcatalogue.h"
 #include "reportdocument.h"
-#include "reportviewer.h"
 #include "reportstate.h"
 
 #include "core/appstate.h"
@@ -11,6 +10,7 @@
 #include "core/database.h"
 #include "core/prompter.h"
 #include "core/schema.h"
+#include "core/viewer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -178,7 +178,7 @@ std::optional<std::vector<QStringList>> collectReportRows(IPrompter &prompter)
     return reportRows(query, fields);
 }
 
-void DOReport(IPrompter &prompter, IDocumentViewer &viewer, const QString &workingName)
+void DOReport(IPrompter &prompter, IViewer &viewer, const QString &workingName)
 {
     const auto rows = collectReportRows(prompter);
     if (!rows)

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-class IDocumentViewer;
 class IPrompter;
+class IViewer;
 class QSqlQuery;
 
 // The report generator: the records of the main list's current query, one table row each, with a
@@ -45,6 +45,6 @@ std::optional<std::vector<QStringList>> collectReportRows(IPrompter &prompter);
 // DOReport: fills a copy of the report's template (print mode: its saved template; wizard mode:
 // the working copy of `workingName`) with the records, writes it as the report output and opens
 // it in the word processor. Every failure is told to the user.
-void DOReport(IPrompter &prompter, IDocumentViewer &viewer, const QString &workingName);
+void DOReport(IPrompter &prompter, IViewer &viewer, const QString &workingName);
 
 } // namespace report
