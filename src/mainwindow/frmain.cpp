@@ -8,6 +8,7 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/lb.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
 #include "records/recordcommands.h"
@@ -205,7 +206,7 @@ void frmain::connectCommands()
     notYetBuilt(nullptr, KBTJ);
     notYetBuilt(nullptr, TJZJHZB);
     notYetBuilt(nullptr, ZJHZ);
-    notYetBuilt(nullptr, ZDYBB);
+    wire(nullptr, ZDYBB, &frmain::showReportManager);
     // Export, import (through runImport) and code maintenance.
     notYetBuilt(Cmd_DC, DC);
     notYetBuilt(Cmd_DataIn, DR);
@@ -303,6 +304,8 @@ void frmain::exitProgram() { close(); }
 void frmain::addToCandidates() { panels::addCandidates(*this); }
 void frmain::editCandidates() { panels::openPanelWork(*this); }
 void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
+
+void frmain::showReportManager() { openReportManager(*this); }
 
 void frmain::closeEvent(QCloseEvent *event)
 {

@@ -87,6 +87,7 @@ private:
     void addToCandidates();     // Command1
     void editCandidates();      // Cmd_EditResult, BJCX
     void writeMemberRegister(); // ZJZC
+    void showReportManager();   // ZDYBB
 
     IPrompter &m_prompter;
     DesktopViewer m_desktopViewer;
