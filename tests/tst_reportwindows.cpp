@@ -1,8 +1,10 @@
 // The report manager lb and the template wizard dybb through their windows: the list and its
 // commands, the enabled states, the wizard's steps, the lock messages at each command, and one
 // report designed, saved, printed and deleted.
+#include "support/docxbuild.h"
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
+#include "support/recordingviewer.h"
 #include "support/scriptedprompter.h"
 #include "support/widgetfind.h"
 
@@ -10,14 +12,18 @@
 #include "core/codemeanings.h"
 #include "core/database.h"
 #include "core/dbrecord.h"
+#include "documents/docx.h"
 #include "documents/dybb.h"
 #include "documents/lb.h"
 #include "documents/reportcatalogue.h"
+#include "documents/reportgenerator.h"
 #include "documents/reportstate.h"
+#include "mainwindow/frmain.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -121,9 +127,16 @@ private slots:
     void cancelRefusedWhileOutputOpen();
     void closeBoxRefusedWhileWorkingCopyOpen();
     void chooserButtonsInTheWindow();
+    void menuEntryOpensTheManager();
+    void designSavePrintDelete();
+    void retriedSaveKeepsOneRow();
+    void finishWithoutRecordsStillSaves();
 
 private:
     lb *openManager();
+    // A new report through the wizard up to its built template: title, description and the
+    // captions chosen by double click.
+    dybb *designNewReport(const QString &title, const QStringList &captions);
     dybb *wizard() const;
 
     std::unique_ptr<Fixture> m_fixture;
@@ -629,6 +642,176 @@ void tst_reportwindows::chooserButtonsInTheWindow()
     click(w, "CmdMoveAllLeft");
     QCOMPARE(chosen->count(), 0);
     QVERIFY(m_prompter->shown().isEmpty());
+}
+
+void tst_reportwindows::menuEntryOpensTheManager()
+{
+    frmain main(*m_prompter);
+    RecordingViewer viewer;
+    main.setViewer(viewer);
+    main.show();
+    QAction *entry = main.findChild<QAction *>(QStringLiteral("ZDYBB"));
+    QVERIFY(entry && entry->isEnabled());
+    entry->trigger();
+    lb *manager = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<lb *>(window); found && found->isVisible())
+            manager = found;
+    QVERIFY(manager);
+    QVERIFY(!main.isEnabled());
+    QCOMPARE(manager->windowModality(), Qt::ApplicationModal);
+    QVERIFY(manager->windowHandle() && manager->windowHandle()->transientParent() == main.windowHandle());
+    QVERIFY(manager->close());
+    QVERIFY(main.isEnabled());
+}
+
+dybb *tst_reportwindows::designNewReport(const QString &title, const QStringList &captions)
+{
+    if (!m_manager)
+        openManager();
+    click(m_manager, "com_xj");
+    dybb *w = wizard();
+    if (!w)
+        return nullptr;
+    child<QLineEdit>(w, "bbt")->setText(title);
+    child<QPlainTextEdit>(w, "bbsm")->setPlainText(QStringLiteral("说明"));
+    click(w, "wc1");
+    auto *source = child<QListWidget>(w, "lstSource");
+    for (const QString &caption : captions) {
+        source->setCurrentRow(int(listTexts(source).indexOf(caption)));
+        emit source->itemDoubleClicked(source->currentItem());
+    }
+    click(w, "CmdOKF");
+    return w;
+}
+
+void tst_reportwindows::designSavePrintDelete()
+{
+    QString error;
+    QVERIFY2(testdocx::installTemplate(m_fixture->root(), QStringLiteral("sample"), &error), qPrintable(error));
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"),
+                             {{"MVN_NAME", "张三"}, {"CODE_11_ID", 3}, {"CODE_12_ID", 2}});
+    m_fixture->addSpecialist(QStringLiteral("110101197001010022"), {{"MVN_NAME", "李四"}});
+    RecordingViewer &viewer = m_main->viewer();
+
+    // Design: the fields, then the template opened for the layout by hand.
+    lb *manager = openManager();
+    dybb *w = designNewReport(QStringLiteral("专家名单"), {QStringLiteral("姓名")});
+    QVERIFY(w);
+    const QString working = m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx");
+    QCOMPARE(viewer.opened, QStringList{working});
+    QVERIFY(!child<QPushButton>(w, "CmdOKF")->isEnabled());
+    QVERIFY(child<QPushButton>(w, "wc2")->isEnabled());
+    // More fields: 完成 asks for a new template first.
+    auto *source = child<QListWidget>(w, "lstSource");
+    source->setCurrentRow(int(listTexts(source).indexOf(QStringLiteral("科技奖励专业评审组"))));
+    click(w, "CmdMoveRight");
+    click(w, "wc2");
+    QCOMPARE(m_prompter->lastText(), dybb::FieldsChangedMessage);
+    click(w, "CmdOKF");
+    QCOMPARE(viewer.opened, (QStringList{working, working}));
+    QCOMPARE(report::ReportFieldList, QStringLiteral("MVN_NAME,CODE_11_ID,CODE_12_ID"));
+
+    // The user lays it out and saves it, still open in the word processor.
+    {
+        docx::Document laidOut;
+        QVERIFY2(laidOut.load(working, &error), qPrintable(error));
+        QVERIFY(laidOut.setCellText(1, 1, 1, QStringLiteral("推荐专家名单（定稿）"), &error));
+        QVERIFY(laidOut.save(working, &error));
+    }
+    QVERIFY(lock(working));
+    click(w, "wc2");
+    QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，完成操作，请先关闭该文件！"));
+    QVERIFY(catalogue().isEmpty());
+    QVERIFY(QFile::remove(m_fixture->path("Templete/ZDY_REPORT/.~lock.ZDY_Report1.docx#")));
+    viewer.opened.clear();
+    click(w, "wc2");
+
+    // Saved: the row, the template with the user's layout, the preview open; the wizard gone.
+    const QString output = m_fixture->path("Templete/zdbb_print.docx");
+    QCOMPARE(viewer.opened, QStringList{output});
+    QCOMPARE(catalogue(), (QList<QVariantList>{{"ZDY_Report1", "专家名单", "说明", "MVN_NAME,CODE_11_ID,CODE_12_ID", 3}}));
+    QVERIFY(!QFile::exists(working));
+    QVERIFY(!wizard());
+    QVERIFY(manager->isEnabled());
+    QCOMPARE(report::ActionStatus, 1);
+    auto *list = child<QTreeWidget>(manager, "ListView1");
+    QCOMPARE(column(list, 2), QStringList{"专家名单"});
+    docx::Document saved;
+    QVERIFY2(saved.load(m_fixture->path("Templete/ZDY_Report1.docx"), &error), qPrintable(error));
+    QCOMPARE(saved.table(1).cell(1, 1).text(), QStringLiteral("推荐专家名单（定稿）"));
+    QCOMPARE(saved.table(1).rowCount(), 3);
+
+    // Print: the saved report filled with the current query, the output on disk filled.
+    state::ListFilter = Statement(QStringLiteral(" where MVN_NAME=?"), {QStringLiteral("张三")});
+    viewer.opened.clear();
+    click(manager, "com_print");
+    QCOMPARE(viewer.opened, QStringList{output});
+    docx::Document printed;
+    QVERIFY2(printed.load(output, &error), qPrintable(error));
+    QCOMPARE(printed.table(1).rowCount(), 3);
+    QCOMPARE(printed.table(1).cell(1, 1).text(), QStringLiteral("推荐专家名单（定稿）"));
+    QCOMPARE(printed.table(1).cell(3, 2).text(), QStringLiteral("张三"));
+    QCOMPARE(printed.table(1).cell(3, 4).text(), QStringLiteral("航空发动机组"));
+
+    // Closing keeps a copy of that report in the documents folder.
+    m_prompter->answer(Answer::Yes);
+    QVERIFY(manager->close());
+    QCOMPARE(m_prompter->lastText(), lb::keptMessage(report::keptCopyPath()));
+    QFile kept(report::keptCopyPath());
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QFile printedFile(output);
+    QVERIFY(printedFile.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), printedFile.readAll());
+    QVERIFY(m_main->isMainEnabled());
+
+    // Delete: template and row go.
+    manager = openManager();
+    m_prompter->answer(Answer::Yes);
+    click(manager, "com_del");
+    QVERIFY(catalogue().isEmpty());
+    QVERIFY(!QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
+    QCOMPARE(child<QTreeWidget>(manager, "ListView1")->topLevelItemCount(), 0);
+}
+
+void tst_reportwindows::retriedSaveKeepsOneRow()
+{
+    QString error;
+    QVERIFY2(testdocx::installTemplate(m_fixture->root(), QStringLiteral("sample"), &error), qPrintable(error));
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "张三"}});
+    dybb *w = designNewReport(QStringLiteral("名单"), {QStringLiteral("姓名")});
+    QVERIFY(w);
+    // The saved template cannot be written (a folder stands in its place).
+    const QString saved = m_fixture->path("Templete/ZDY_Report1.docx");
+    QVERIFY(QDir().mkpath(saved));
+    click(w, "wc2");
+    QCOMPARE(m_prompter->shown().last().icon, Icon::Critical);
+    QCOMPARE(catalogue().size(), 1);
+    QCOMPARE(report::ReportWizardMode, report::ModifyReport);
+    QVERIFY(wizard());
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx")));
+    // Retried once the folder is gone: the same row, updated.
+    QVERIFY(QDir(saved).removeRecursively());
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral("名单二"));
+    click(w, "wc2");
+    QCOMPARE(catalogue(), (QList<QVariantList>{{"ZDY_Report1", "名单二", "说明", "MVN_NAME", 1}}));
+    QVERIFY(QFile::exists(saved));
+    QVERIFY(!wizard());
+}
+
+void tst_reportwindows::finishWithoutRecordsStillSaves()
+{
+    QString error;
+    QVERIFY2(testdocx::installTemplate(m_fixture->root(), QStringLiteral("sample"), &error), qPrintable(error));
+    dybb *w = designNewReport(QStringLiteral("名单"), {QStringLiteral("姓名")});
+    QVERIFY(w);
+    m_main->viewer().opened.clear();
+    click(w, "wc2");
+    QCOMPARE(m_prompter->texts(), QStringList{report::NoRecordsMessage});
+    QVERIFY(m_main->viewer().opened.isEmpty());
+    QCOMPARE(catalogue().size(), 1);
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
+    QVERIFY(!wizard());
 }
 
 QTEST_MAIN(tst_reportwindows)
