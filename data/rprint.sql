@@ -78,4 +78,4 @@ INSERT INTO FieldTypeTable (Field_PName, Field_EName, Field_Type, Field_InTable)
     ('单位推荐意见', 'CPY_OPINION', 8, 'mavren'),
     ('主管部门审批意见', 'AUTH_OPINION', 8, 'mavren'),
     ('科技奖励情况', 'AWARD_INFO', 8, 'mavren'),
-    ('主要学术成就、论文和获奖情况', 'mvn_zyyj', 8, 'mavren');
+    ('成就、论文及获奖', 'mvn_zyyj', 8, 'mavren');

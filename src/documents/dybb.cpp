@@ -92,7 +92,8 @@ dybb::dybb(lb &manager)
     exit2 = named(new QPushButton(QStringLiteral("取消"), Frame2), "exit2");
     wc2->setEnabled(false);
     placement::place(CaptionLeftLabel, 720, 360, 1185, 225);
-    placement::place(lstSource, 720, 600, 2175, 2790);
+    // 150 twips wider than the form had it, so that the longest captions show whole.
+    placement::place(lstSource, 720, 600, 2325, 2790);
     placement::place(CaptionRightLabel, 3960, 360, 1095, 195);
     placement::place(lstDestination, 3960, 600, 2415, 2790);
     placement::place(CmdOKF, 6840, 2760, 1665, 345);
