@@ -15,6 +15,8 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class tst_core : public QObject
 {
     Q_OBJECT
@@ -44,8 +46,27 @@ private slots:
     void resolverIgnoresCase();
     void folderListingAnswersAsResolver();
     void copyReplace();
+    void photoFolderLinksAndFifos();
+    void metafilesArePictures_data();
+    void metafilesArePictures();
     void progress();
 };
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 // One row per table addressed by position: the built database must have exactly these columns.
 void tst_core::schemaPositions_data()
@@ -440,6 +461,85 @@ void tst_core::copyReplace()
     QVERIFY(PhotoStore::moveReplace(dir.filePath("a"), dir.filePath("c"), &error));
     QVERIFY(!QFile::exists(dir.filePath("a")));
     QCOMPARE(read("c"), QByteArray("new"));
+}
+
+// Files planted in the photo folders under a photo's name: a link to another file, a FIFO.
+void tst_core::photoFolderLinksAndFifos()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    using PhotoStore::Folder;
+    const QString outside = f.path("outside.txt");
+    QVERIFY(writeBytes(outside, "the user's own file"));
+    QVERIFY(f.writePicture("pick.png", Qt::blue));
+    QVERIFY(f.writePicture("Photo/REAL", Qt::green));
+    QVERIFY(QFile::link(outside, f.path("Photo/LINK")));
+    QVERIFY(QFile::link(outside, f.path("DelPhoto/REAL")));
+    QVERIFY(QFile::link(f.path("pick.png"), f.path("Photo/PICTURE")));
+    QCOMPARE(::mkfifo(QFile::encodeName(f.path("Photo/FIFO")).constData(), 0600), 0);
+
+    // None of them is a photo, and none is read as one; a FIFO never blocks.
+    const PhotoStore::FolderListing photos(Folder::Photo);
+    for (const char *id : {"LINK", "PICTURE", "FIFO"}) {
+        QVERIFY2(!PhotoStore::hasPhoto(Folder::Photo, id), id);
+        QVERIFY2(!photos.hasPhoto(id), id);
+        QVERIFY2(PhotoStore::loadPhoto(Folder::Photo, id).isNull(), id);
+    }
+    QVERIFY(!PhotoStore::loadPhoto(Folder::Photo, "REAL").isNull());
+    QVERIFY(PhotoStore::loadPicture(f.path("Photo/FIFO")).isNull());
+    QVERIFY(!PhotoStore::isPicture(f.path("Photo/FIFO")));
+    QString error;
+    QVERIFY(!PhotoStore::copyReplace(f.path("Photo/FIFO"), f.path("copy"), &error));
+    QVERIFY(!QFile::exists(f.path("copy")));
+    // A link is a source only where the user chose the file.
+    QVERIFY(!PhotoStore::copyReplace(f.path("Photo/PICTURE"), f.path("copy"), &error));
+    QVERIFY(PhotoStore::copyReplace(f.path("Photo/PICTURE"), f.path("copy"), &error, PhotoStore::Links::Follow));
+    QCOMPARE(readAll(f.path("copy")), readAll(f.path("pick.png")));
+    QVERIFY(!PhotoStore::loadPicture(f.path("Photo/PICTURE")).isNull());
+
+    // Writing over a link replaces the link; the file it pointed to stays as it was.
+    QVERIFY2(PhotoStore::copyReplace(f.path("pick.png"), f.path("Photo/LINK"), &error), qPrintable(error));
+    QCOMPARE(readAll(outside), QByteArray("the user's own file"));
+    QVERIFY(!QFileInfo(f.path("Photo/LINK")).isSymLink());
+    QVERIFY(PhotoStore::hasPhoto(Folder::Photo, "LINK"));
+    QCOMPARE(readAll(f.path("Photo/LINK")), readAll(f.path("pick.png")));
+    QVERIFY2(PhotoStore::moveReplace(f.path("Photo/REAL"), f.path("DelPhoto/REAL"), &error), qPrintable(error));
+    QCOMPARE(readAll(outside), QByteArray("the user's own file"));
+    QVERIFY(PhotoStore::hasPhoto(Folder::DelPhoto, "REAL"));
+    QVERIFY(!QFile::exists(f.path("Photo/REAL")));
+    // A FIFO at the target is replaced the same way, without waiting for a reader.
+    QVERIFY2(PhotoStore::copyReplace(f.path("pick.png"), f.path("Photo/FIFO"), &error), qPrintable(error));
+    QVERIFY(PhotoStore::hasPhoto(Folder::Photo, "FIFO"));
+    // Nothing but the photos is left in the folder: no temporary file stays behind.
+    QCOMPARE(QDir(f.path("Photo")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{"FIFO", "LINK", "PICTURE"}));
+}
+
+void tst_core::metafilesArePictures_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("picture");
+    QByteArray emf(88, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    QTest::newRow("enhanced metafile") << emf << true;
+    QTest::newRow("placeable metafile") << QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0') << true;
+    QTest::newRow("plain metafile") << QByteArray("\x01\x00\x09\x00\x00\x03", 6) + QByteArray(40, '\0') << true;
+    QTest::newRow("text") << QByteArray("not a picture at all, only some words") << false;
+    QByteArray almost = emf;
+    almost.replace(40, 4, " EMX");
+    QTest::newRow("EMR header without its signature") << almost << false;
+}
+
+// emf and wmf, which the photo dialog offers, are kept as photos though they cannot be shown.
+void tst_core::metafilesArePictures()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(bool, picture);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath("file"), head));
+    QCOMPARE(PhotoStore::isPicture(dir.filePath("file")), picture);
+    QVERIFY(PhotoStore::loadPicture(dir.filePath("file")).isNull());
 }
 
 void tst_core::progress()
