@@ -111,6 +111,14 @@ void choose(QListWidget *list, QListWidgetItem *item)
     list->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
 }
 
+// Chooses entry `row` of the window's table list; answers its code list.
+QListWidget *chooseTable(Form3 &window, int row)
+{
+    auto *List1 = child<QListWidget>(&window, "List1");
+    choose(List1, List1->item(row));
+    return child<QListWidget>(&window, "List2");
+}
+
 } // namespace
 
 class tst_codes : public QObject
@@ -265,7 +273,7 @@ void tst_codes::noLineChosen()
     Form3 window(main);
     window.show();
     if (tableChosen)
-        choose(child<QListWidget>(&window, "List1"), child<QListWidget>(&window, "List1")->item(0));
+        chooseTable(window, 0);
 
     child<QPushButton>(&window, qPrintable(button))->click();
     QCOMPARE(prompter.texts(), QStringList{message});
@@ -394,8 +402,7 @@ void tst_codes::deleteThroughTheWindow()
     FakeMainWindow main(prompter);
     Form3 window(main);
     window.show();
-    auto *List2 = child<QListWidget>(&window, "List2");
-    choose(child<QListWidget>(&window, "List1"), child<QListWidget>(&window, "List1")->item(5));
+    QListWidget *List2 = chooseTable(window, 5);
 
     prompter.answer(Answer::No);
     choose(List2, lineOf(List2, 23));
@@ -606,8 +613,7 @@ void tst_codes::editorEdits()
     FakeMainWindow main(prompter);
     Form3 window(main);
     window.show();
-    choose(child<QListWidget>(&window, "List1"), child<QListWidget>(&window, "List1")->item(5));
-    auto *List2 = child<QListWidget>(&window, "List2");
+    QListWidget *List2 = chooseTable(window, 5);
     choose(List2, lineOf(List2, 3));
     const QString third = meaningOf(f, 3);
 
@@ -680,7 +686,7 @@ void tst_codes::editorBackSavesNothing()
     FakeMainWindow main(prompter);
     Form3 window(main);
     window.show();
-    choose(child<QListWidget>(&window, "List1"), child<QListWidget>(&window, "List1")->item(0));
+    chooseTable(window, 0);
     codestate::CurrentCodeMeaning = QStringLiteral("早先");
 
     for (const char *how : {"Command2", "close box"}) {
