@@ -93,7 +93,8 @@ void tst_codepassword::storesOnlyASaltedHash()
     const QByteArray first = fileText(codepassword::settingsPath());
     for (const char *clear : {"Sesam-öffne-7", "SESAM-ÖFFNE-7", "sesam"})
         QVERIFY2(!first.toLower().contains(QByteArray(clear).toLower()), clear);
-    const QRegularExpression form(QStringLiteral("CodeMaintenancePassword=pbkdf2-sha256\\$600000\\$[0-9a-f]{32}\\$[0-9a-f]{64}"));
+    const QRegularExpression form(
+        QStringLiteral("CodeMaintenancePassword=pbkdf2-sha256\\$600000\\$[0-9a-f]{32}\\$[0-9a-f]{64}"));
     QVERIFY2(form.match(QString::fromUtf8(first)).hasMatch(), first.constData());
 
     // Typed in any letter case it is the same password; anything else is not.
@@ -128,10 +129,10 @@ void tst_codepassword::unusableSettingsLetNobodyIn_data()
     QTest::newRow("missing") << QByteArray() << "不存在";
     QTest::newRow("no password") << QByteArray("[General]\nOther=1\n") << "没有有效的代码维护密码";
     QTest::newRow("clear text") << QByteArray("[General]\nCodeMaintenancePassword=OPEN\n") << "没有有效的代码维护密码";
-    QTest::newRow("other scheme")
-        << QByteArray("[General]\nCodeMaintenancePassword=md5$1$00112233445566778899aabbccddeeff$"
-                      "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n")
-        << "没有有效的代码维护密码";
+    QTest::newRow("other scheme") << QByteArray(
+                                         "[General]\nCodeMaintenancePassword=md5$1$00112233445566778899aabbccddeeff$"
+                                         "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n")
+                                  << "没有有效的代码维护密码";
     QTest::newRow("cut short")
         << QByteArray("[General]\nCodeMaintenancePassword=pbkdf2-sha256$600000$00112233445566778899aabbccddeeff$0011\n")
         << "没有有效的代码维护密码";

@@ -43,8 +43,8 @@ bool execOn(const Fixture &f, Base base, const QString &sql, const QVariantList 
     if (base == Base::Main)
         return f.exec(sql, values);
     QString error;
-    bool ok = db::open(QStringLiteral("check"), fileOf(f, base), db::OpenMode::ReadWrite, &error)
-              && db::exec(QSqlDatabase::database(QStringLiteral("check")), Statement(sql, values), &error);
+    bool ok = db::open(QStringLiteral("check"), fileOf(f, base), db::OpenMode::ReadWrite, &error) &&
+              db::exec(QSqlDatabase::database(QStringLiteral("check")), Statement(sql, values), &error);
     db::close(QStringLiteral("check"));
     if (!ok)
         QTest::qFail(qPrintable(sql + QStringLiteral(": ") + error), __FILE__, __LINE__);
@@ -68,8 +68,8 @@ QStringList rowsOf(const Fixture &f, Base base, const QString &table = Titles, i
                        .arg(table)
                        .arg(from));
         while (query.next())
-            rows.append(query.value(0).toString() + QLatin1Char(':')
-                        + (query.value(1).isNull() ? QStringLiteral("null") : query.value(1).toString()));
+            rows.append(query.value(0).toString() + QLatin1Char(':') +
+                        (query.value(1).isNull() ? QStringLiteral("null") : query.value(1).toString()));
     }
     db::close(connection);
     return rows;
@@ -87,9 +87,9 @@ bool addRows(const Fixture &f, const QStringList &rows, bool blankToo = true)
         const int code = row.section(QLatin1Char(':'), 0, 0).toInt();
         const QString meaning = row.section(QLatin1Char(':'), 1);
         for (Base base : {Base::Main, Base::Blank}) {
-            if ((base == Base::Main || blankToo)
-                && !execOn(f, base, QStringLiteral("insert into %1 (code_name, code_mean) values (?, ?)").arg(Titles),
-                           {code, meaning}))
+            if ((base == Base::Main || blankToo) &&
+                !execOn(f, base, QStringLiteral("insert into %1 (code_name, code_mean) values (?, ?)").arg(Titles),
+                        {code, meaning}))
                 return false;
         }
     }
@@ -168,11 +168,16 @@ void tst_codes::lineFormat_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("meaning");
     QTest::addColumn<QString>("line");
-    QTest::newRow("one digit") << 7 << "讲师" << " 7. 讲师";
-    QTest::newRow("two digits") << 12 << "助理工程师" << "12. 助理工程师";
-    QTest::newRow("three digits") << 100 << "其他" << "100. 其他";
-    QTest::newRow("meaning with a dot") << 23 << "Dr. med. 主任" << "23. Dr. med. 主任";
-    QTest::newRow("leading blank kept") << 9 << " 前有空格" << " 9.  前有空格";
+    QTest::newRow("one digit") << 7 << "讲师"
+                               << " 7. 讲师";
+    QTest::newRow("two digits") << 12 << "助理工程师"
+                                << "12. 助理工程师";
+    QTest::newRow("three digits") << 100 << "其他"
+                                  << "100. 其他";
+    QTest::newRow("meaning with a dot") << 23 << "Dr. med. 主任"
+                                        << "23. Dr. med. 主任";
+    QTest::newRow("leading blank kept") << 9 << " 前有空格"
+                                        << " 9.  前有空格";
 }
 
 void tst_codes::lineFormat()
@@ -216,7 +221,8 @@ void tst_codes::windowListsTables()
     QStringList expected;
     for (int code = 1; code <= TitleRows; ++code)
         expected.append(codes::codeLine(code, meaningOf(f, code)));
-    expected << "25. 先加" << "26. 后加";
+    expected << "25. 先加"
+             << "26. 后加";
     QCOMPARE(listTexts(List2), expected);
     QCOMPARE(List2->item(0)->text().left(3), QStringLiteral(" 1."));
 
@@ -257,7 +263,8 @@ void tst_codes::noLineChosen_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("edit, no table") << "Command1" << false << "请选择屏幕右边下拉框中的代码内容，然后才能做编辑操作！";
     QTest::newRow("edit, no line") << "Command1" << true << "请选择屏幕右边下拉框中的代码内容，然后才能做编辑操作！";
-    QTest::newRow("delete, no table") << "Command2" << false << "请选择屏幕右边下拉框中的代码内容，然后才能做删除操作！";
+    QTest::newRow("delete, no table") << "Command2" << false
+                                      << "请选择屏幕右边下拉框中的代码内容，然后才能做删除操作！";
     QTest::newRow("delete, no line") << "Command2" << true << "请选择屏幕右边下拉框中的代码内容，然后才能做删除操作！";
 }
 
@@ -289,7 +296,8 @@ void tst_codes::deleteRefusals_data()
     QTest::addColumn<bool>("elsewhere");  // a candidate and a bin entry hold it too
     QTest::addColumn<QString>("refusal"); // %1 the meaning; empty: the question comes
     QTest::addColumn<bool>("yes");
-    QTest::newRow("built-in in use") << 3 << 2 << false << "此代码内容（ %1 ）在主表中出现了（2）次，不能删除！" << false;
+    QTest::newRow("built-in in use") << 3 << 2 << false << "此代码内容（ %1 ）在主表中出现了（2）次，不能删除！"
+                                     << false;
     QTest::newRow("built-in unused") << 4 << 0 << true << "此代码内容（ %1 ）不是新增加代码，不能删除！" << false;
     QTest::newRow("added in use") << 23 << 1 << false << "此代码内容（ %1 ）在主表中出现了（1）次，不能删除！" << false;
     QTest::newRow("added, only candidates and bin") << 23 << 0 << true << "" << true;
@@ -426,31 +434,38 @@ void tst_codes::saveCode_data()
     QTest::addColumn<int>("answer");      // -1: no question; 0 No; 1 Yes
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<int>("outcome");
-    QTest::addColumn<QString>("code3");   // code 3 afterwards, in both databases
+    QTest::addColumn<QString>("code3"); // code 3 afterwards, in both databases
     QTest::addColumn<QStringList>("added");
 
     const QString changed = QStringLiteral("代码内容已修改，请确认是否更新数据？");
     const QString same = QStringLiteral("数据库中已有相同代码内容，是否更新？");
     const int done = int(codes::Outcome::Done), refused = int(codes::Outcome::Refused),
               declined = int(codes::Outcome::Declined);
-    QTest::newRow("add new") << true << "高级研究员" << "高级研究员" << -1 << "" << done << "@3"
-                             << QStringList{"23:高级研究员"};
-    QTest::newRow("add as typed") << true << " O'Brien's  " << " O'Brien's  " << -1 << "" << done << "@3"
-                                  << QStringList{"23: O'Brien's  "};
-    QTest::newRow("add held already") << true << "@3" << "@3" << -1
+    QTest::newRow("add new") << true << "高级研究员"
+                             << "高级研究员" << -1 << "" << done << "@3" << QStringList{"23:高级研究员"};
+    QTest::newRow("add as typed") << true << " O'Brien's  "
+                                  << " O'Brien's  " << -1 << "" << done << "@3" << QStringList{"23: O'Brien's  "};
+    QTest::newRow("add held already") << true << "@3"
+                                      << "@3" << -1
                                       << "你选择了添加，但在右边栏目中输入了与以前相同的内容，因此不能做添加操作！"
                                       << refused << "@3" << QStringList();
-    QTest::newRow("add empty") << true << "" << "" << -1 << "请输入要‘添加’的内容，才能做存储操作！" << refused << "@3"
+    QTest::newRow("add empty") << true << ""
+                               << "" << -1 << "请输入要‘添加’的内容，才能做存储操作！" << refused << "@3"
                                << QStringList();
-    QTest::newRow("edit unchanged, Yes") << false << "@3" << "@3" << 1 << same << done << "@3" << QStringList();
-    QTest::newRow("edit unchanged, No") << false << "@3" << "@3" << 0 << same << declined << "@3" << QStringList();
-    QTest::newRow("edit changed, Yes") << false << "@3" << "助理研究员（中级）" << 1 << changed << done
-                                       << "助理研究员（中级）" << QStringList();
-    QTest::newRow("edit changed, No") << false << "@3" << "助理研究员（中级）" << 0 << changed << declined << "@3"
-                                      << QStringList();
-    QTest::newRow("edit emptied, Yes") << false << "@3" << "" << 1 << changed << done << " " << QStringList();
-    QTest::newRow("edit of a meaning gone meanwhile") << false << "别处已改" << "新写法" << -1 << "" << done << "@3"
-                                                      << QStringList{"23:新写法"};
+    QTest::newRow("edit unchanged, Yes") << false << "@3"
+                                         << "@3" << 1 << same << done << "@3" << QStringList();
+    QTest::newRow("edit unchanged, No") << false << "@3"
+                                        << "@3" << 0 << same << declined << "@3" << QStringList();
+    QTest::newRow("edit changed, Yes") << false << "@3"
+                                       << "助理研究员（中级）" << 1 << changed << done << "助理研究员（中级）"
+                                       << QStringList();
+    QTest::newRow("edit changed, No") << false << "@3"
+                                      << "助理研究员（中级）" << 0 << changed << declined << "@3" << QStringList();
+    QTest::newRow("edit emptied, Yes") << false << "@3"
+                                       << "" << 1 << changed << done << " " << QStringList();
+    QTest::newRow("edit of a meaning gone meanwhile")
+        << false << "别处已改"
+        << "新写法" << -1 << "" << done << "@3" << QStringList{"23:新写法"};
 }
 
 void tst_codes::saveCode()
@@ -471,8 +486,8 @@ void tst_codes::saveCode()
     if (answer >= 0)
         prompter.answer(answer ? Answer::Yes : Answer::No);
 
-    const codes::SaveResult result
-        = codes::SaveCode({Titles, adding, resolve(current), adding ? 0 : 3, resolve(text)}, prompter);
+    const codes::SaveResult result =
+        codes::SaveCode({Titles, adding, resolve(current), adding ? 0 : 3, resolve(text)}, prompter);
 
     QCOMPARE(int(result.outcome), outcome);
     QCOMPARE(prompter.texts(), prompt.isEmpty() ? QStringList() : QStringList{prompt});
@@ -481,7 +496,8 @@ void tst_codes::saveCode()
         QCOMPARE(prompter.shown().first().buttons, answer >= 0 ? Buttons::YesNo : Buttons::Ok);
     }
     // An emptied meaning is stored, and handed back, as one blank.
-    QCOMPARE(result.text, resolve(text).isEmpty() && outcome == int(codes::Outcome::Done) ? QStringLiteral(" ") : resolve(text));
+    QCOMPARE(result.text,
+             resolve(text).isEmpty() && outcome == int(codes::Outcome::Done) ? QStringLiteral(" ") : resolve(text));
     for (Base base : {Base::Main, Base::Blank}) {
         QCOMPARE(rowsOf(f, base, Titles, 3).first(), QStringLiteral("3:") + resolve(code3));
         QCOMPARE(rowsOf(f, base), added);
@@ -672,7 +688,8 @@ void tst_codes::editorEdits()
     child<QLineEdit>(editor, "code_mean")->setText(QStringLiteral("见习研究员"));
     child<QPushButton>(editor, "Command1")->click();
     QTRY_VERIFY(!editor);
-    QCOMPARE(prompter.lastText(), QStringLiteral("你选择了添加，但在右边栏目中输入了与以前相同的内容，因此不能做添加操作！"));
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("你选择了添加，但在右边栏目中输入了与以前相同的内容，因此不能做添加操作！"));
     QCOMPARE(rowsOf(f, Base::Main), QStringList());
     QVERIFY(window.isEnabled());
     QVERIFY(prompter.verifyDone());

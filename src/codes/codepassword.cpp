@@ -37,11 +37,10 @@ std::optional<QByteArray> derive(const QString &password, const QByteArray &salt
 {
     const QByteArray secret = password.toUtf8();
     QByteArray key(KeyBytes, '\0');
-    const bool ok = PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
-                                      reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                                      iterations, EVP_sha256(), KeyBytes,
-                                      reinterpret_cast<unsigned char *>(key.data()))
-                    == 1;
+    const bool ok =
+        PKCS5_PBKDF2_HMAC(secret.constData(), int(secret.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), KeyBytes, reinterpret_cast<unsigned char *>(key.data())) == 1;
     if (!ok)
         return std::nullopt;
     return key;
@@ -131,7 +130,10 @@ void say(std::FILE *out, const QString &text)
 
 } // namespace
 
-QString settingsPath() { return ProgramFolder::resolve(Schema::SettingsFileName); }
+QString settingsPath()
+{
+    return ProgramFolder::resolve(Schema::SettingsFileName);
+}
 
 QString hashRecord(const QString &password, int iterations)
 {
@@ -147,7 +149,10 @@ QString hashRecord(const QString &password, int iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key->toHex()));
 }
 
-bool isAvailable(QString *error) { return readRecord(error).has_value(); }
+bool isAvailable(QString *error)
+{
+    return readRecord(error).has_value();
+}
 
 Check check(const QString &typed, QString *error)
 {
@@ -160,8 +165,7 @@ Check check(const QString &typed, QString *error)
             *error = QStringLiteral("无法计算密码的散列值");
         return Check::Unavailable;
     }
-    return CRYPTO_memcmp(key->constData(), record->key.constData(), KeyBytes) == 0 ? Check::Match
-                                                                                  : Check::Mismatch;
+    return CRYPTO_memcmp(key->constData(), record->key.constData(), KeyBytes) == 0 ? Check::Match : Check::Mismatch;
 }
 
 bool store(const QString &password, QString *error, int iterations)

@@ -42,8 +42,8 @@ bool lookup(const Statement &statement, std::optional<QVariant> *value, QString 
 std::optional<int> countMeaning(Base base, const QString &table, const QString &meaning, QString *error)
 {
     std::optional<QVariant> count;
-    if (!lookup(Statement(QStringLiteral("select count(*) from ") + qualified(base, table)
-                              + QStringLiteral(" where code_mean = ?"),
+    if (!lookup(Statement(QStringLiteral("select count(*) from ") + qualified(base, table) +
+                              QStringLiteral(" where code_mean = ?"),
                           {meaning}),
                 &count, error))
         return std::nullopt;
@@ -55,8 +55,8 @@ std::optional<int> countMeaning(Base base, const QString &table, const QString &
 bool firstCodeOf(Base base, const QString &table, const QString &meaning, std::optional<int> *code, QString *error)
 {
     std::optional<QVariant> value;
-    if (!lookup(Statement(QStringLiteral("select code_name from ") + qualified(base, table)
-                              + QStringLiteral(" where code_mean = ? order by code_name, rowid limit 1"),
+    if (!lookup(Statement(QStringLiteral("select code_name from ") + qualified(base, table) +
+                              QStringLiteral(" where code_mean = ? order by code_name, rowid limit 1"),
                           {meaning}),
                 &value, error))
         return false;
@@ -71,24 +71,26 @@ bool addMeaning(Base base, const QString &table, const QString &meaning, QString
         return false;
     const QString target = qualified(base, table);
     if (freeCode)
-        return db::exec(db::MainConnection(),
-                        Statement(QStringLiteral("update ") + target + QStringLiteral(" set code_mean = ? where code_name = ?"),
-                                  {meaning, *freeCode}),
-                        error);
-    return db::exec(db::MainConnection(),
-                    Statement(QStringLiteral("insert into ") + target
-                                  + QStringLiteral(" (code_name, code_mean) values ((select coalesce(max(code_name), 0) + 1 from ")
-                                  + target + QStringLiteral("), ?)"),
-                              {meaning}),
-                    error);
+        return db::exec(
+            db::MainConnection(),
+            Statement(QStringLiteral("update ") + target + QStringLiteral(" set code_mean = ? where code_name = ?"),
+                      {meaning, *freeCode}),
+            error);
+    return db::exec(
+        db::MainConnection(),
+        Statement(QStringLiteral("insert into ") + target +
+                      QStringLiteral(" (code_name, code_mean) values ((select coalesce(max(code_name), 0) + 1 from ") +
+                      target + QStringLiteral("), ?)"),
+                  {meaning}),
+        error);
 }
 
 bool rewriteMeaning(Base base, const QString &table, int code, const QString &meaning, QString *error)
 {
     int rows = 0;
     if (!db::exec(db::MainConnection(),
-                  Statement(QStringLiteral("update ") + qualified(base, table)
-                                + QStringLiteral(" set code_mean = ? where code_name = ?"),
+                  Statement(QStringLiteral("update ") + qualified(base, table) +
+                                QStringLiteral(" set code_mean = ? where code_name = ?"),
                             {meaning, code}),
                   error, &rows))
         return false;
@@ -108,13 +110,11 @@ bool retireCode(Base base, const QString &table, int code, QString *error)
     std::optional<QVariant> highest;
     if (!lookup(Statement(QStringLiteral("select max(code_name) from ") + target), &highest, error))
         return false;
-    const Statement statement = highest && highest->toInt() == code
-                                    ? Statement(QStringLiteral("delete from ") + target
-                                                    + QStringLiteral(" where code_name = ?"),
-                                                {code})
-                                    : Statement(QStringLiteral("update ") + target
-                                                    + QStringLiteral(" set code_mean = ? where code_name = ?"),
-                                                {FreeMeaning, code});
+    const Statement statement =
+        highest && highest->toInt() == code
+            ? Statement(QStringLiteral("delete from ") + target + QStringLiteral(" where code_name = ?"), {code})
+            : Statement(QStringLiteral("update ") + target + QStringLiteral(" set code_mean = ? where code_name = ?"),
+                        {FreeMeaning, code});
     return db::exec(db::MainConnection(), statement, error);
 }
 
@@ -136,14 +136,14 @@ public:
         QUrl uri = QUrl::fromLocalFile(info.absoluteFilePath());
         uri.setQuery(QStringLiteral("mode=rw"));
         QString failure;
-        m_attached = db::exec(m_db, Statement(QStringLiteral("attach database ? as templete"),
-                                              {uri.toString(QUrl::FullyEncoded)}),
-                              &failure);
+        m_attached = db::exec(
+            m_db, Statement(QStringLiteral("attach database ? as templete"), {uri.toString(QUrl::FullyEncoded)}),
+            &failure);
         // A damaged file attaches; the first read tells.
         if (m_attached)
-            m_attached = db::scalar(m_db, Statement(QStringLiteral("select count(*) from templete.sqlite_master")),
-                                    &failure)
-                             .has_value();
+            m_attached =
+                db::scalar(m_db, Statement(QStringLiteral("select count(*) from templete.sqlite_master")), &failure)
+                    .has_value();
         if (!m_attached) {
             detach();
             if (error)
@@ -262,9 +262,9 @@ std::optional<QStringList> codeLines(const QString &table, QString *error)
 {
     QSqlQuery query(db::MainConnection());
     if (!db::select(query,
-                    Statement(QStringLiteral("select code_name, code_mean from ") + quoteName(table)
-                              + QStringLiteral(" where code_mean is not null and trim(code_mean, ' ') <> ''"
-                                               " order by code_name, rowid")),
+                    Statement(QStringLiteral("select code_name, code_mean from ") + quoteName(table) +
+                              QStringLiteral(" where code_mean is not null and trim(code_mean, ' ') <> ''"
+                                             " order by code_name, rowid")),
                     error))
         return std::nullopt;
     QStringList lines;
@@ -277,8 +277,8 @@ std::optional<CodeRow> readCode(const QString &table, int code, QString *error)
 {
     QSqlQuery query(db::MainConnection());
     if (!db::select(query,
-                    Statement(QStringLiteral("select code_name, code_mean from ") + quoteName(table)
-                                  + QStringLiteral(" where code_name = ? order by rowid limit 1"),
+                    Statement(QStringLiteral("select code_name, code_mean from ") + quoteName(table) +
+                                  QStringLiteral(" where code_name = ? order by rowid limit 1"),
                               {code}),
                     error))
         return std::nullopt;
@@ -309,20 +309,22 @@ Outcome deleteCode(const QString &table, int code, const QString &meaning, IProm
 
     // Uses are counted before the built-in rule, so that a used built-in code says how often.
     std::optional<QVariant> uses;
-    if (!lookup(Statement(QStringLiteral("select count(*) from mavren where ") + quoteName(table + QStringLiteral("_id"))
-                              + QStringLiteral(" = ?"),
+    if (!lookup(Statement(QStringLiteral("select count(*) from mavren where ") +
+                              quoteName(table + QStringLiteral("_id")) + QStringLiteral(" = ?"),
                           {code}),
                 &uses, &error))
         return failed();
     if (uses && uses->toInt() != 0) {
-        prompter.inform(QStringLiteral("此代码内容（ %1 ）在主表中出现了（%2）次，不能删除！").arg(meaning).arg(uses->toInt()),
-                        Icon::Critical);
+        prompter.inform(
+            QStringLiteral("此代码内容（ %1 ）在主表中出现了（%2）次，不能删除！").arg(meaning).arg(uses->toInt()),
+            Icon::Critical);
         return Outcome::Refused;
     }
 
     // The built-in rows are the first in stored order.
     QSqlQuery rows(db::MainConnection());
-    if (!db::select(rows, Statement(QStringLiteral("select code_name from ") + quoteName(table) + codeTableStoredOrder()),
+    if (!db::select(rows,
+                    Statement(QStringLiteral("select code_name from ") + quoteName(table) + codeTableStoredOrder()),
                     &error))
         return failed();
     int position = 0;
@@ -342,13 +344,12 @@ Outcome deleteCode(const QString &table, int code, const QString &meaning, IProm
     }
 
     if (prompter.message(QStringLiteral("请确定要删除代码内容为（ %1 ）吗？").arg(meaning), MessageTitle, Icon::None,
-                         Buttons::YesNo)
-        != Answer::Yes)
+                         Buttons::YesNo) != Answer::Yes)
         return Outcome::Declined;
 
     MirroredChange change(&error);
-    const bool ok = change.isActive() && retireCode(Base::Main, table, code, &error)
-                    && mirrorDelete(table, meaning, &error) && change.commit(&error);
+    const bool ok = change.isActive() && retireCode(Base::Main, table, code, &error) &&
+                    mirrorDelete(table, meaning, &error) && change.commit(&error);
     if (!ok) {
         reportUnchanged(prompter, error);
         return Outcome::WriteFailed;
@@ -377,7 +378,7 @@ SaveResult SaveCode(const SaveInput &input, IPrompter &prompter)
     }
     if (!adding) {
         const QString question = text == input.current ? QStringLiteral("数据库中已有相同代码内容，是否更新？")
-                                                        : QStringLiteral("代码内容已修改，请确认是否更新数据？");
+                                                       : QStringLiteral("代码内容已修改，请确认是否更新数据？");
         if (prompter.message(question, MessageTitle, Icon::None, Buttons::YesNo) != Answer::Yes)
             return {Outcome::Declined, text};
         // An emptied meaning makes the row a free row; it keeps its code.
@@ -386,10 +387,10 @@ SaveResult SaveCode(const SaveInput &input, IPrompter &prompter)
     }
 
     MirroredChange change(&error);
-    const bool ok = change.isActive()
-                    && (adding ? addMeaning(Base::Main, input.table, text, &error)
-                               : rewriteMeaning(Base::Main, input.table, input.code, text, &error))
-                    && mirrorSave(input, text, &error) && change.commit(&error);
+    const bool ok = change.isActive() &&
+                    (adding ? addMeaning(Base::Main, input.table, text, &error)
+                            : rewriteMeaning(Base::Main, input.table, input.code, text, &error)) &&
+                    mirrorSave(input, text, &error) && change.commit(&error);
     if (!ok) {
         reportUnchanged(prompter, error);
         return {Outcome::WriteFailed, text};

@@ -73,8 +73,7 @@ private:
     const QListWidget *m_list;
 };
 
-template <typename T>
-T *named(T *widget, const char *name)
+template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -197,7 +196,8 @@ void Form3::editCode()
 {
     takeChosenLine();
     if (codestate::CurrentCodeMeaning.isEmpty()) {
-        m_main.prompter().inform(QStringLiteral("请选择屏幕右边下拉框中的代码内容，然后才能做编辑操作！"), Icon::Critical);
+        m_main.prompter().inform(QStringLiteral("请选择屏幕右边下拉框中的代码内容，然后才能做编辑操作！"),
+                                 Icon::Critical);
         return;
     }
     openEditor(0);
@@ -206,7 +206,8 @@ void Form3::editCode()
 void Form3::addCode()
 {
     if (!m_tableChosen) {
-        m_main.prompter().inform(QStringLiteral("请选择屏幕左边下拉框中的代码表名称，然后才能做添加操作！"), Icon::Critical);
+        m_main.prompter().inform(QStringLiteral("请选择屏幕左边下拉框中的代码表名称，然后才能做添加操作！"),
+                                 Icon::Critical);
         return;
     }
     openEditor(1);

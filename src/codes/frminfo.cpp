@@ -13,8 +13,7 @@
 
 namespace {
 
-template <typename T>
-T *named(T *widget, const char *name)
+template <typename T> T *named(T *widget, const char *name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -73,7 +72,8 @@ bool frmInfo::LoadCodeForm(QString *error)
     if (adding) {
         code_name->clear();
         code_mean->clear();
-        showWhole(Label3, QStringLiteral("操作提示：你选择了添加，左边栏目中不需要输入，自动存到当前表中最后一个记录位置！"));
+        showWhole(Label3,
+                  QStringLiteral("操作提示：你选择了添加，左边栏目中不需要输入，自动存到当前表中最后一个记录位置！"));
     } else {
         const auto row = codes::readCode(codestate::CodeTableName, codestate::CurrentCode, error);
         if (!row)
@@ -81,7 +81,8 @@ bool frmInfo::LoadCodeForm(QString *error)
         m_code = row->code;
         code_name->setText(QString::number(row->code));
         code_mean->setText(row->meaning);
-        showWhole(Label3, QStringLiteral("操作提示：你选择了编辑，左边栏目中不需要输入，自动存到当前表中原来的记录位置！"));
+        showWhole(Label3,
+                  QStringLiteral("操作提示：你选择了编辑，左边栏目中不需要输入，自动存到当前表中原来的记录位置！"));
     }
     setWindowTitle(QStringLiteral("代码维护（对 '%1' 表进行%2）")
                        .arg(codestate::CodeTableCaption, adding ? QStringLiteral("添加") : QStringLiteral("编辑")));
