@@ -128,13 +128,7 @@ void say(std::FILE *out, const QString &text)
     std::fflush(out);
 }
 
-} // namespace
-
-QString settingsPath()
-{
-    return ProgramFolder::resolve(Schema::SettingsFileName);
-}
-
+// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" for `password` as given, with a fresh salt.
 QString hashRecord(const QString &password, int iterations)
 {
     QByteArray salt(SaltBytes, '\0');
@@ -147,6 +141,13 @@ QString hashRecord(const QString &password, int iterations)
         .arg(Scheme)
         .arg(iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key->toHex()));
+}
+
+} // namespace
+
+QString settingsPath()
+{
+    return ProgramFolder::resolve(Schema::SettingsFileName);
 }
 
 bool isAvailable(QString *error)

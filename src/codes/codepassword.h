@@ -15,9 +15,6 @@ inline constexpr int DefaultIterations = 600000;
 // The settings file under the program folder.
 QString settingsPath();
 
-// "pbkdf2-sha256$<iterations>$<salt hex>$<hash hex>" for `password` as given, with a fresh salt.
-QString hashRecord(const QString &password, int iterations = DefaultIterations);
-
 enum class Check { Match, Mismatch, Unavailable };
 
 // Compares the upper-cased `typed` with the stored hash in constant time. Unavailable, with
