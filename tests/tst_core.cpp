@@ -202,8 +202,10 @@ void tst_core::keysIgnoreCaseAndTextsStayText()
         QCOMPARE(f.value(QStringLiteral("select count(*) from %1 where MVN_IDCARD in (?, ?)").arg(table),
                          {QStringLiteral("010010"), lower}).toInt(), 2);
         for (const QString &name : texts)
-            QCOMPARE(f.value(QStringLiteral("select typeof(%1) || ':' || %1 from %2 where MVN_IDCARD=?").arg(name, table),
-                             {upper}).toString(),
+            QCOMPARE(f.value(QStringLiteral("select typeof(%1) || ':' || %1 from %2 where MVN_IDCARD=?")
+                                 .arg(name, table),
+                             {upper})
+                         .toString(),
                      QStringLiteral("text:010010"));
         QCOMPARE(f.value(QStringLiteral("select typeof(MVN_IDCARD) from %1 where MVN_IDCARD='010010'").arg(table))
                      .toString(),

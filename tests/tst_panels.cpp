@@ -611,7 +611,8 @@ void tst_panels::editorListsStartUnselected_data()
     QTest::addColumn<QString>("command");
     for (const bool change : {false, true}) {
         for (const char *command : {"Command1", "Command2", "Command4"})
-            QTest::newRow(qPrintable(QString(change ? "after a change of role, " : "opened by the chooser, ") + command))
+            QTest::newRow(qPrintable(QString(change ? "after a change of role, " : "opened by the chooser, ")
+                                     + command))
                 << change << QString(command);
     }
 }

@@ -39,7 +39,7 @@ bool open(const QString &connectionName, const QString &path, OpenMode mode, QSt
             QSqlQuery probe(database);
             ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
             for (qsizetype k = 0; ok && k < tables.size(); ++k)
-                ok = probe.exec(QStringLiteral("select * from ") + quoteName(tables.at(k)) + QStringLiteral(" limit 0"));
+                ok = probe.exec(QStringLiteral("select * from %1 limit 0").arg(quoteName(tables.at(k))));
             if (!ok)
                 failure = probe.lastError().text();
         }

@@ -32,7 +32,7 @@ QString systemError(const QString &path, int code)
 struct RegularFile
 {
     std::unique_ptr<QFile> file;
-    struct stat info{};
+    struct stat info = {};
 };
 
 // Opens `path` for reading only when it is a regular file. The open never blocks (a FIFO named
@@ -87,7 +87,7 @@ bool writeReplace(QFile &in, const QString &from, const QString &to, QString *er
             *error = QStringLiteral("%1: %2").arg(to, out.errorString());
         return false;
     }
-    struct stat existing{};
+    struct stat existing = {};
     mode_t mode = 0;
     if (::lstat(QFile::encodeName(to).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
         mode = existing.st_mode & 07777;
@@ -200,7 +200,7 @@ bool copyReplace(const QString &from, const QString &to, QString *error, Links s
     auto source = openRegular(from, sourceLinks, error);
     if (!source)
         return false;
-    struct stat target{};
+    struct stat target = {};
     if (::lstat(QFile::encodeName(to).constData(), &target) == 0 && S_ISREG(target.st_mode)
         && target.st_dev == source->info.st_dev && target.st_ino == source->info.st_ino)
         return true;

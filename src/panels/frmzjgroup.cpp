@@ -228,8 +228,9 @@ void frmZJGroup::chooseRole()
     if (!role)
         return;
     const auto fields = panels::candidateFieldList(&error);
-    const bool filled = fields && panels::FillCandidateRows(
-                                      *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error);
+    const bool filled =
+        fields && panels::FillCandidateRows(
+                      *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error);
     selectNothing(*ListView2);
     if (!filled)
         report(error);
