@@ -6,6 +6,7 @@
 #include "reportgenerator.h"
 #include "reportstate.h"
 
+#include "core/chooserwidgets.h"
 #include "core/mainhost.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
@@ -21,7 +22,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -34,25 +34,11 @@ T *named(T *widget, const char *name)
     return widget;
 }
 
-int selectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void showList(QListWidget *list, const QStringList &captions, int selected)
-{
-    const QSignalBlocker quiet(list);
-    list->clear();
-    list->addItems(captions);
-    if (selected >= 0)
-        list->setCurrentRow(selected);
-}
-
 } // namespace
 
 dybb::dybb(lb &manager)
-    : QWidget(nullptr), m_manager(&manager), m_prompter(manager.mainWindow().prompter()), m_viewer(manager.mainWindow().viewer())
+    : QWidget(nullptr), m_manager(&manager), m_prompter(manager.mainWindow().prompter()),
+      m_viewer(manager.mainWindow().viewer())
 {
     setObjectName(QStringLiteral("dybb"));
     setWindowTitle(QStringLiteral("制定报表模版"));
@@ -103,53 +89,45 @@ dybb::dybb(lb &manager)
     for (QListWidget *list : {lstSource, lstDestination})
         list->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    struct MoveButton
-    {
-        QToolButton *&button;
-        const char *name;
-        QStyle::StandardPixmap picture;
-        const char *tip;
-        int top;
-        std::function<std::optional<QString>()> move;
-    };
+    const auto buttons = chooser::makeMoveButtons(Frame2);
+    CmdMoveRight = buttons[chooser::MoveRight];
+    CmdMoveAllRight = buttons[chooser::MoveAllRight];
+    CmdMoveLeft = buttons[chooser::MoveLeft];
+    CmdMoveAllLeft = buttons[chooser::MoveAllLeft];
+    CmdMoveUp = buttons[chooser::MoveUp];
+    CmdMoveDown = buttons[chooser::MoveDown];
     auto plain = [this](void (ReportFieldChooser::*move)()) {
         return [this, move]() -> std::optional<QString> {
             (m_chooser.*move)();
             return std::nullopt;
         };
     };
-    const MoveButton buttons[] = {
-        {CmdMoveRight, "CmdMoveRight", QStyle::SP_ArrowRight, "将当前字段加入到『选定字段』列表中", 930,
-         plain(&ReportFieldChooser::CmdMoveRight)},
-        {CmdMoveAllRight, "CmdMoveAllRight", QStyle::SP_MediaSeekForward, "将所有字段加入到『选定字段』列表中", 1320,
-         [this] { return m_chooser.MoveAllSourceItemsRight(); }},
-        {CmdMoveLeft, "CmdMoveLeft", QStyle::SP_ArrowLeft, "把当前字段从『选定字段』列表中移出", 1680,
-         plain(&ReportFieldChooser::CmdMoveLeft)},
-        {CmdMoveAllLeft, "CmdMoveAllLeft", QStyle::SP_MediaSeekBackward, "把所有字段从『选定字段』列表中移出", 2100,
-         plain(&ReportFieldChooser::MoveAllChosenItemsLeft)},
-        {CmdMoveUp, "CmdMoveUp", QStyle::SP_ArrowUp, "将当前选定字段的位置前移", 2760,
-         plain(&ReportFieldChooser::CmdMoveUp)},
-        {CmdMoveDown, "CmdMoveDown", QStyle::SP_ArrowDown, "将当前选定字段的位置后移", 3120,
-         plain(&ReportFieldChooser::CmdMoveDown)},
+    const struct
+    {
+        int top;
+        std::function<std::optional<QString>()> move;
+    } moves[chooser::MoveCount] = {
+        {930, plain(&ReportFieldChooser::CmdMoveRight)},
+        {1320, [this] { return m_chooser.MoveAllSourceItemsRight(); }},
+        {1680, plain(&ReportFieldChooser::CmdMoveLeft)},
+        {2100, plain(&ReportFieldChooser::MoveAllChosenItemsLeft)},
+        {2760, plain(&ReportFieldChooser::CmdMoveUp)},
+        {3120, plain(&ReportFieldChooser::CmdMoveDown)},
     };
-    for (const MoveButton &spec : buttons) {
-        spec.button = new QToolButton(Frame2);
-        spec.button->setObjectName(QLatin1String(spec.name));
-        spec.button->setIcon(style()->standardIcon(spec.picture));
-        spec.button->setToolTip(QString::fromUtf8(spec.tip));
-        placement::place(spec.button, 3240, spec.top, 345, 345);
-        connect(spec.button, &QToolButton::clicked, this, [this, move = spec.move] { chooserCommand(move); });
+    for (int k = 0; k < chooser::MoveCount; ++k) {
+        placement::place(buttons[k], 3240, moves[k].top, 345, 345);
+        connect(buttons[k], &QToolButton::clicked, this, [this, move = moves[k].move] { chooserCommand(move); });
     }
     connect(lstSource, &QListWidget::itemDoubleClicked, this,
             [this] { chooserCommand([this] { return m_chooser.MoveSourceItemRight(); }); });
     connect(lstDestination, &QListWidget::itemDoubleClicked, this,
             [this] { chooserCommand([this] { return m_chooser.MoveChosenItemLeft(); }); });
     connect(lstDestination, &QListWidget::itemSelectionChanged, this, [this] {
-        m_chooser.selectDestination(selectedRow(lstDestination));
+        m_chooser.selectDestination(chooser::selectedRow(lstDestination));
         UpdateMoveButtons();
     });
     connect(lstSource, &QListWidget::itemSelectionChanged, this,
-            [this] { m_chooser.selectSource(selectedRow(lstSource)); });
+            [this] { m_chooser.selectSource(chooser::selectedRow(lstSource)); });
 
     connect(wc1, &QPushButton::clicked, this, &dybb::wc1_Click);
     connect(fh1, &QPushButton::clicked, this, &dybb::fh1_Click);
@@ -451,8 +429,8 @@ void dybb::refillManagerList()
 
 void dybb::chooserCommand(const std::function<std::optional<QString>()> &move)
 {
-    m_chooser.selectSource(selectedRow(lstSource));
-    m_chooser.selectDestination(selectedRow(lstDestination));
+    m_chooser.selectSource(chooser::selectedRow(lstSource));
+    m_chooser.selectDestination(chooser::selectedRow(lstDestination));
     const auto refusal = move();
     showChooser();
     if (refusal)
@@ -461,8 +439,8 @@ void dybb::chooserCommand(const std::function<std::optional<QString>()> &move)
 
 void dybb::showChooser()
 {
-    showList(lstSource, m_chooser.source(), m_chooser.sourceSelected());
-    showList(lstDestination, m_chooser.destination(), m_chooser.destinationSelected());
+    chooser::showList(lstSource, m_chooser.source(), m_chooser.sourceSelected());
+    chooser::showList(lstDestination, m_chooser.destination(), m_chooser.destinationSelected());
     UpdateMoveButtons();
 }
 
