@@ -2,12 +2,12 @@
 // installation ships, the lookups, report names, the deletion of open files, and how each field
 // of each record becomes its cell.
 #include "support/fixture.h"
+#include "support/reportfiles.h"
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/database.h"
-#include "core/dbrecord.h"
 #include "core/schema.h"
 #include "documents/officelock.h"
 #include "documents/reportcatalogue.h"
@@ -20,32 +20,9 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace reportfiles;
+
 namespace {
-
-bool touch(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-// Runs a statement on rprint.mdb.
-bool onCatalogue(const Statement &statement)
-{
-    QString error;
-    report::ReportDb catalogue(report::ReportDb::Access::Write, &error);
-    const bool ok = catalogue.isOpen() && db::exec(catalogue.db(), statement, &error);
-    if (!ok)
-        qWarning() << error;
-    return ok;
-}
-
-QList<QVariantList> catalogueRows(const QString &sql)
-{
-    QString error;
-    report::ReportDb catalogue(report::ReportDb::Access::Read, &error);
-    return catalogue.isOpen() ? dbRecord::GetRows(Statement(sql), &error, catalogue.db()).value_or(QList<QVariantList>{})
-                              : QList<QVariantList>{};
-}
 
 void setReport(const QStringList &captions)
 {

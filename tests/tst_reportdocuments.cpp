@@ -4,6 +4,7 @@
 #include "support/fixture.h"
 #include "support/office.h"
 #include "support/recordingviewer.h"
+#include "support/reportfiles.h"
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+using reportfiles::touch;
 
 namespace {
 
@@ -33,12 +36,6 @@ QByteArray bytesOf(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool touch(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
 }
 
 const QStringList Captions{QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("职称"),
@@ -253,7 +250,7 @@ void tst_reportdocuments::wizardModeRefusedWhileOutputOpen()
     addSpecialists();
     buildTemplate(report::workingCopyPath(QStringLiteral("ZDY_Report4")));
     QVERIFY(touch(report::outputPath()));
-    QVERIFY(touch(m_fixture->path(QStringLiteral("Templete/.~lock.zdbb_print.docx#"))));
+    QVERIFY(reportfiles::lockAsOpen(report::outputPath()));
     report::ReportOutputMode = report::WizardMode;
     ScriptedPrompter prompter;
     RecordingViewer viewer;

@@ -5,13 +5,12 @@
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
 #include "support/recordingviewer.h"
+#include "support/reportfiles.h"
 #include "support/scriptedprompter.h"
 #include "support/widgetfind.h"
 
 #include "core/appstate.h"
 #include "core/codemeanings.h"
-#include "core/database.h"
-#include "core/dbrecord.h"
 #include "documents/docx.h"
 #include "documents/dybb.h"
 #include "documents/lb.h"
@@ -35,38 +34,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+using namespace reportfiles;
+
 namespace {
-
-bool touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("x") == 1;
-}
-
-// A lock file as LibreOffice leaves it beside an open document.
-bool lock(const QString &path)
-{
-    const QFileInfo file(path);
-    return touch(file.absolutePath() + QStringLiteral("/.~lock.") + file.fileName() + QLatin1Char('#'));
-}
-
-bool onCatalogue(const Statement &statement)
-{
-    QString error;
-    report::ReportDb catalogue(report::ReportDb::Access::Write, &error);
-    const bool ok = catalogue.isOpen() && db::exec(catalogue.db(), statement, &error);
-    if (!ok)
-        qWarning() << error;
-    return ok;
-}
 
 QList<QVariantList> catalogue(const QString &sql = "select bbmc,bbbt,sm,bbzd,zdc from bxx order by id")
 {
-    QString error;
-    report::ReportDb db(report::ReportDb::Access::Read, &error);
-    return db.isOpen() ? dbRecord::GetRows(Statement(sql), &error, db.db()).value_or(QList<QVariantList>{})
-                       : QList<QVariantList>{};
+    return catalogueRows(sql);
 }
 
 void click(QWidget *window, const char *name)
@@ -344,7 +318,7 @@ void tst_reportwindows::deleteRemovesTemplateAndRow()
 void tst_reportwindows::deleteRefusedWhileTemplateOpen()
 {
     addTwoReports(*m_fixture);
-    QVERIFY(lock(m_fixture->path("Templete/ZDY_Report1.docx")));
+    QVERIFY(lockAsOpen(m_fixture->path("Templete/ZDY_Report1.docx")));
     lb *manager = openManager();
     m_prompter->answer(Answer::Yes);
     click(manager, "com_del");
@@ -361,7 +335,7 @@ void tst_reportwindows::printRefusedWhileOutputOpen()
     m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "甲"}});
     const QString output = m_fixture->path("Templete/zdbb_print.docx");
     QVERIFY(touch(output));
-    QVERIFY(lock(output));
+    QVERIFY(lockAsOpen(output));
     lb *manager = openManager();
     click(manager, "com_print");
     QCOMPARE(m_prompter->texts(),
@@ -516,7 +490,7 @@ void tst_reportwindows::buildRefusedWhileWorkingCopyOpen()
     const QString name = child<QLineEdit>(w, "bbm")->text();
     const QString working = m_fixture->path("Templete/ZDY_REPORT/" + name + ".docx");
     QVERIFY(touch(working));
-    QVERIFY(lock(working));
+    QVERIFY(lockAsOpen(working));
     child<QLineEdit>(w, "bbt")->setText(QStringLiteral("标题"));
     click(w, "wc1");
     // No field chosen: the working copy is deleted, or named as open.
@@ -555,7 +529,7 @@ void tst_reportwindows::finishRefusedWhileFilesOpen()
     dybb *w = wizard();
     child<QLineEdit>(w, "bbt")->setText(QStringLiteral("改过的标题"));
     click(w, "wc1");
-    QVERIFY(lock(m_fixture->path(open)));
+    QVERIFY(lockAsOpen(m_fixture->path(open)));
     click(w, "wc2");
     message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(m_fixture->path(open)));
     QCOMPARE(m_prompter->texts(), QStringList{message});
@@ -571,7 +545,7 @@ void tst_reportwindows::cancelRefusedWhileOutputOpen()
 {
     const QString output = m_fixture->path("Templete/zdbb_print.docx");
     QVERIFY(touch(output));
-    QVERIFY(lock(output));
+    QVERIFY(lockAsOpen(output));
     report::ActionStatus = 1;
     lb *manager = openManager();
     click(manager, "com_xj");
@@ -594,7 +568,7 @@ void tst_reportwindows::closeBoxRefusedWhileWorkingCopyOpen()
     click(manager, "com_xg");
     dybb *w = wizard();
     const QString working = m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx");
-    QVERIFY(lock(working));
+    QVERIFY(lockAsOpen(working));
     QVERIFY(!w->close());
     QCOMPARE(m_prompter->texts(), QStringList{"'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"});
     QVERIFY(wizard());
@@ -719,7 +693,7 @@ void tst_reportwindows::designSavePrintDelete()
         QVERIFY(laidOut.setCellText(1, 1, 1, QStringLiteral("推荐专家名单（定稿）"), &error));
         QVERIFY(laidOut.save(working, &error));
     }
-    QVERIFY(lock(working));
+    QVERIFY(lockAsOpen(working));
     click(w, "wc2");
     QCOMPARE(m_prompter->lastText(), QStringLiteral("'ZDY_Report1.docx'文件打开中，完成操作，请先关闭该文件！"));
     QVERIFY(catalogue().isEmpty());

@@ -115,34 +115,34 @@ void ReportFieldChooser::CmdMoveDown()
     m_destinationSelected = p + below.length;
 }
 
-std::optional<QString> ReportFieldChooser::MoveSourceItemRight()
+std::optional<QString> ReportFieldChooser::moveOne(QStringList &from, int &fromSelected, QStringList &to,
+                                                   int &toSelected, const std::function<bool(const QString &)> &held,
+                                                   QString (*refusal)(const QString &))
 {
-    const int p = m_sourceSelected;
+    const int p = fromSelected;
     if (p < 0)
         return std::nullopt;
-    const QString caption = m_source.at(p);
-    if (IsFixedField(caption))
-        return fixedFieldMessage(caption);
-    m_source.removeAt(p);
-    m_destination.append(caption);
-    m_destinationSelected = m_destination.size() - 1;
-    m_sourceSelected = m_source.isEmpty() ? -1 : std::min(p, int(m_source.size()) - 1);
+    const QString caption = from.at(p);
+    if (held(caption))
+        return refusal(caption);
+    from.removeAt(p);
+    to.append(caption);
+    toSelected = int(to.size()) - 1;
+    // The caption that took its place, or the new last one.
+    fromSelected = from.isEmpty() ? -1 : std::min(p, int(from.size()) - 1);
     return std::nullopt;
+}
+
+std::optional<QString> ReportFieldChooser::MoveSourceItemRight()
+{
+    return moveOne(m_source, m_sourceSelected, m_destination, m_destinationSelected,
+                   [this](const QString &c) { return IsFixedField(c); }, &fixedFieldMessage);
 }
 
 std::optional<QString> ReportFieldChooser::MoveChosenItemLeft()
 {
-    const int p = m_destinationSelected;
-    if (p < 0)
-        return std::nullopt;
-    const QString caption = m_destination.at(p);
-    if (IsRequiredField(caption))
-        return requiredFieldMessage(caption);
-    m_destination.removeAt(p);
-    m_source.append(caption);
-    m_sourceSelected = m_source.size() - 1;
-    m_destinationSelected = m_destination.isEmpty() ? -1 : std::min(p, int(m_destination.size()) - 1);
-    return std::nullopt;
+    return moveOne(m_destination, m_destinationSelected, m_source, m_sourceSelected,
+                   [this](const QString &c) { return IsRequiredField(c); }, &requiredFieldMessage);
 }
 
 std::optional<QString> ReportFieldChooser::MoveAllSourceItemsRight()

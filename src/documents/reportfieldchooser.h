@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The report field chooser without its widgets: the available captions (lstSource), the chosen
@@ -71,6 +72,10 @@ private:
     static Block blockAt(const QStringList &list, int k);
     // Takes the block out of `from` and appends it to `to`.
     static void moveAcross(QStringList &from, QStringList &to, Block block);
+    // A double click's move of the selected caption, unless `held` keeps it.
+    static std::optional<QString> moveOne(QStringList &from, int &fromSelected, QStringList &to, int &toSelected,
+                                          const std::function<bool(const QString &)> &held,
+                                          QString (*refusal)(const QString &));
 
     QStringList m_source;
     QStringList m_destination;
