@@ -12,13 +12,18 @@
 #include "documents/documentframe.h"
 #include "documents/docx.h"
 #include "documents/recommendationform.h"
+#include "mainwindow/frmain.h"
 #include "panels/frmzjgroup.h"
+#include "records/frmmavreninfo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -158,6 +163,8 @@ private slots:
     void blankFormIsTheTemplate();
     void blankFormUnloadsLoadedPanelEditor();
     void menuTakesFirstSelectedRow();
+    void mainWindowEntryPoints();
+    void recordFormButton();
     void wordProcessorShowsTheRecord();
 
 private:
@@ -584,6 +591,66 @@ void tst_recommendationform::menuTakesFirstSelectedRow()
     m_prompter->answerFile(output());
     documents::ZJTJ_Click(*m_main);
     QCOMPARE(written(output()).table(1).cell(1, 2).text(), QStringLiteral("22"));
+}
+
+// The menu entries of the real main window: enabled, and the window enabled after each.
+void tst_recommendationform::mainWindowEntryPoints()
+{
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    frmain window(*m_prompter);
+    RecordingViewer viewer;
+    window.setViewer(viewer);
+    auto *zjtj = window.findChild<QAction *>("ZJTJ");
+    auto *kbtj = window.findChild<QAction *>("KBTJ");
+    QVERIFY(zjtj && zjtj->isEnabled());
+    QVERIFY(kbtj && kbtj->isEnabled());
+    QCOMPARE(window.lsvMain().selectedTexts(), QStringList{Id});
+
+    m_prompter->answerFile(output(QStringLiteral("form.docx")));
+    zjtj->trigger();
+    QVERIFY(window.isMainEnabled());
+    QCOMPARE(written(output(QStringLiteral("form.docx"))).table(1).cell(2, 2).text(), Id);
+
+    m_prompter->answerFile(output(QStringLiteral("blank.docx")));
+    kbtj->trigger();
+    QVERIFY(window.isMainEnabled());
+    QCOMPARE(readFile(output(QStringLiteral("blank.docx"))), readFile(templateFile()));
+
+    m_prompter->answerFile(std::nullopt);
+    zjtj->trigger();
+    QVERIFY(window.isMainEnabled());
+    QVERIFY(!frmZJGroup::instance());
+    QVERIFY(viewer.opened.isEmpty()); // the fixed documents are written, not shown
+}
+
+// "生成专家推荐表" on the record form: the stored record, and the main window stays disabled
+// under the form that is still open.
+void tst_recommendationform::recordFormButton()
+{
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    frmain window(*m_prompter);
+    window.lsvMain().setItemSelected(0, true);
+    window.findChild<QAction *>("ZJXXXG")->trigger();
+    auto *form = qobject_cast<frmMavrenInfo *>(QApplication::activeModalWidget());
+    if (!form) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *f = qobject_cast<frmMavrenInfo *>(w); f && f->isVisible())
+                form = f;
+        }
+    }
+    QVERIFY(form);
+    QVERIFY(form->Command2()->isEnabled());
+    QVERIFY(!window.isMainEnabled());
+    form->setText(1, QStringLiteral("未保存的名字"));
+    m_prompter->answerFile(output());
+    form->Command2()->click();
+    QVERIFY(!window.isMainEnabled());
+    QVERIFY(!frmZJGroup::instance());
+    // The stored record, not what the form shows unsaved.
+    QCOMPARE(written(output()).table(1).cell(1, 2).text(), QStringLiteral(" 张 三 "));
+    QCOMPARE(m_prompter->lastText(), documents::RecommendationDone);
+    form->close();
+    QVERIFY(window.isMainEnabled());
 }
 
 // The form as LibreOffice lays it out: the record's texts are on the pages, the photo too.
