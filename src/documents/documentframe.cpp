@@ -4,8 +4,10 @@
 
 #include "core/mainhost.h"
 #include "core/programfolder.h"
+#include "core/schema.h"
 #include "panels/frmzjgroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -38,8 +40,11 @@ bool isProgramFile(const QString &path)
     const auto is = [](const QString &part, const char *name) {
         return part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (parts.size() == 1)
-        return is(parts.first(), "rprint.mdb");
+    if (parts.size() == 1) {
+        return is(parts.first(), "rprint.mdb")
+               || parts.first().compare(Schema::SettingsFileName, Qt::CaseInsensitive) == 0
+               || reached == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    }
     return is(parts.first(), "DB") || is(parts.first(), "Templete");
 }
 
