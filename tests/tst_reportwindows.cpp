@@ -98,7 +98,9 @@ private slots:
     void buildRefusedWhileWorkingCopyOpen();
     void finishRefusedWhileFilesOpen_data();
     void finishRefusedWhileFilesOpen();
-    void cancelRefusedWhileOutputOpen();
+    void cancelRefusedWhileFilesOpen_data();
+    void cancelRefusedWhileFilesOpen();
+    void modifyWithoutSavedTemplate();
     void closeBoxRefusedWhileWorkingCopyOpen();
     void chooserButtonsInTheWindow();
     void menuEntryOpensTheManager();
@@ -541,23 +543,61 @@ void tst_reportwindows::finishRefusedWhileFilesOpen()
     QVERIFY(wizard());
 }
 
-void tst_reportwindows::cancelRefusedWhileOutputOpen()
+void tst_reportwindows::cancelRefusedWhileFilesOpen_data()
 {
-    const QString output = m_fixture->path("Templete/zdbb_print.docx");
-    QVERIFY(touch(output));
-    QVERIFY(lockAsOpen(output));
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("report output") << "Templete/zdbb_print.docx"
+                                   << "'zdbb_print.docx'文件打开中，若重新生成模板文件，请先关闭该文件！";
+    QTest::newRow("working copy") << "Templete/ZDY_REPORT/ZDY_Report1.docx"
+                                  << "'ZDY_Report1.docx'文件打开中，若重新生成模板文件，请先关闭该文件！";
+}
+
+void tst_reportwindows::cancelRefusedWhileFilesOpen()
+{
+    QFETCH(QString, open);
+    QFETCH(QString, message);
+    const QString file = m_fixture->path(open);
+    QVERIFY(touch(file));
+    QVERIFY(lockAsOpen(file));
     report::ActionStatus = 1;
     lb *manager = openManager();
     click(manager, "com_xj");
     dybb *w = wizard();
     QVERIFY(onCatalogue(Statement("insert into bxx (bbmc) values ('ZDY_Report9')")));
     click(w, "exit1");
-    QCOMPARE(m_prompter->texts(), QStringList{"'zdbb_print.docx'文件打开中，若重新生成模板文件，请先关闭该文件！"});
+    QCOMPARE(m_prompter->texts(), QStringList{message});
     QVERIFY(wizard());
-    QVERIFY(QFile::exists(output));
+    QVERIFY(QFile::exists(file));
     // The manager's list is refilled and ActionStatus cleared all the same.
     QCOMPARE(column(child<QTreeWidget>(manager, "ListView1"), 1), QStringList{"ZDY_Report9"});
     QCOMPARE(report::ActionStatus, 0);
+    QVERIFY(!manager->isEnabled());
+}
+
+void tst_reportwindows::modifyWithoutSavedTemplate()
+{
+    QString error;
+    QVERIFY2(testdocx::installTemplate(m_fixture->root(), QStringLiteral("sample"), &error), qPrintable(error));
+    addTwoReports(*m_fixture);
+    QVERIFY(QFile::remove(m_fixture->path("Templete/ZDY_Report1.docx")));
+    lb *manager = openManager();
+    click(manager, "com_xg");
+    QCOMPARE(m_prompter->texts(),
+             QStringList{report::missingFileMessage(QDir::toNativeSeparators(m_fixture->path("Templete/ZDY_Report1.docx")))});
+    // The wizard opens on the stored design; the next build makes a template afresh.
+    dybb *w = wizard();
+    QVERIFY(w);
+    QVERIFY(!child<QPushButton>(w, "wc2")->isEnabled());
+    QCOMPARE(listTexts(child<QListWidget>(w, "lstDestination")), (QStringList{"姓名", "性别"}));
+    click(w, "wc1");
+    click(w, "CmdOKF");
+    const QString working = m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx");
+    QCOMPARE(m_main->viewer().opened, QStringList{working});
+    QVERIFY(child<QPushButton>(w, "wc2")->isEnabled());
+    docx::Document built;
+    QVERIFY2(built.load(working, &error), qPrintable(error));
+    QCOMPARE(built.table(1).cell(2, 3).text(), QStringLiteral("性别"));
     QVERIFY(!manager->isEnabled());
 }
 

@@ -60,8 +60,9 @@ Column columnFor(const QSqlRecord &record, const ReportField &field)
     if (!column.decoded)
         return column;
     const int n = codeTableOf(field.eName);
+    // Other columns and the two months print as stored.
     if (n == 0 || n == 18 || n == 19)
-        return column; // the months print as stored
+        return column;
     column.table = n;
     column.kind = CodeDictionary::isGroupTable(n) ? Column::Kind::Group : Column::Kind::Flat;
     if (column.kind == Column::Kind::Group)
