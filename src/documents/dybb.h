@@ -35,8 +35,6 @@ public:
     // opened: the user has been told, and the window must not be shown.
     bool Form_Load();
 
-    const ReportFieldChooser &chooser() const { return m_chooser; }
-
 protected:
     void closeEvent(QCloseEvent *event) override;
 

@@ -126,12 +126,6 @@ QStringList SplitToParts(const QString &text, const QString &separator)
     return text.split(separator, Qt::KeepEmptyParts, Qt::CaseSensitive);
 }
 
-bool CanOpenFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
-}
-
 std::optional<QList<ReportListRow>> listReports(QString *error)
 {
     ReportDb report(ReportDb::Access::Read, error);

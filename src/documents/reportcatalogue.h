@@ -57,9 +57,6 @@ std::optional<QStringList> reportableCaptions(QString *error);
 // k separators give k + 1 parts, empty ones included ("" gives one empty part).
 QStringList SplitToParts(const QString &text, const QString &separator);
 
-// True when the file opens for reading.
-bool CanOpenFile(const QString &path);
-
 // One row of bxx as the manager lists it, Nulls as empty texts.
 struct ReportListRow
 {
