@@ -29,7 +29,8 @@ bool isProgramFile(const QString &path)
     QString reached = file.exists() ? file.canonicalFilePath() : QString();
     if (reached.isEmpty()) {
         const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-        reached = QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
+        reached =
+            QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
     }
     QString root = QFileInfo(ProgramFolder::root()).canonicalFilePath();
     if (root.isEmpty())
