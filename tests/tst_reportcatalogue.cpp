@@ -79,7 +79,8 @@ void tst_reportcatalogue::init()
 void tst_reportcatalogue::installedFields()
 {
     const auto rows
-        = catalogueRows("select Field_PName, Field_EName, Field_Type, Field_InTable from FieldTypeTable order by rowid");
+        = catalogueRows("select Field_PName, Field_EName, Field_Type, Field_InTable from FieldTypeTable "
+                        "order by rowid");
     QVERIFY(rows.size() > 40);
     QStringList captions, names;
     const QRegularExpression alias(QStringLiteral(" AS [A-Z]{8}$"));
@@ -107,7 +108,8 @@ void tst_reportcatalogue::installedFields()
     // Each committee or technical field stands right before its group.
     for (int k = 0; k < captions.size(); ++k) {
         if (ReportFieldChooser::isParent(captions.at(k)))
-            QVERIFY2(k + 1 < captions.size() && ReportFieldChooser::isChild(captions.at(k + 1)), qPrintable(captions.at(k)));
+            QVERIFY2(k + 1 < captions.size() && ReportFieldChooser::isChild(captions.at(k + 1)),
+                     qPrintable(captions.at(k)));
         if (ReportFieldChooser::isChild(captions.at(k)))
             QVERIFY2(k > 0 && ReportFieldChooser::isParent(captions.at(k - 1)), qPrintable(captions.at(k)));
     }
@@ -141,19 +143,24 @@ void tst_reportcatalogue::lookups()
 {
     ScriptedPrompter prompter;
     QString error;
-    QCOMPARE(report::FieldENameByPName(QStringLiteral("职称"), prompter, &error).value_or("?"), QStringLiteral("CODE_07_ID"));
-    QCOMPARE(report::FieldPNameByEName(QStringLiteral("MVN_NAME"), prompter, &error).value_or("?"), QStringLiteral("姓名"));
-    QCOMPARE(report::FieldTypeByEName(QStringLiteral("CODE_07_ID"), prompter, &error).value_or("?"), QStringLiteral("2"));
+    auto eName = [&](const QString &caption) {
+        return report::FieldENameByPName(caption, prompter, &error).value_or("?");
+    };
+    auto pName = [&](const QString &name) { return report::FieldPNameByEName(name, prompter, &error).value_or("?"); };
+    QCOMPARE(eName(QStringLiteral("职称")), QStringLiteral("CODE_07_ID"));
+    QCOMPARE(pName(QStringLiteral("MVN_NAME")), QStringLiteral("姓名"));
+    QCOMPARE(report::FieldTypeByEName(QStringLiteral("CODE_07_ID"), prompter, &error).value_or("?"),
+             QStringLiteral("2"));
     QVERIFY(prompter.shown().isEmpty());
 
     // Not held, or held only for another table, or with an apostrophe: "没有记录" once each.
     QVERIFY(onCatalogue(Statement("insert into FieldTypeTable values ('外表字段','OTHER',8,'selectedmvn')")));
     QVERIFY(onCatalogue(Statement("insert into FieldTypeTable values ('O''Brien','MVN_NAME',8,'mavren')")));
-    QCOMPARE(report::FieldENameByPName(QStringLiteral("外表字段"), prompter, &error).value_or("?"), QString());
-    QCOMPARE(report::FieldENameByPName(QStringLiteral("无此字段"), prompter, &error).value_or("?"), QString());
-    QCOMPARE(report::FieldENameByPName(QStringLiteral("O'Brien"), prompter, &error).value_or("?"), QStringLiteral("MVN_NAME"));
+    QCOMPARE(eName(QStringLiteral("外表字段")), QString());
+    QCOMPARE(eName(QStringLiteral("无此字段")), QString());
+    QCOMPARE(eName(QStringLiteral("O'Brien")), QStringLiteral("MVN_NAME"));
     // Of two rows with one name, the first answers.
-    QCOMPARE(report::FieldPNameByEName(QStringLiteral("MVN_NAME"), prompter, &error).value_or("?"), QStringLiteral("姓名"));
+    QCOMPARE(pName(QStringLiteral("MVN_NAME")), QStringLiteral("姓名"));
     QCOMPARE(prompter.texts(), QStringList(2, report::NoRecordMessage));
     QCOMPARE(prompter.shown().first().icon, Icon::None);
     QCOMPARE(prompter.shown().first().title, MessageTitle);
@@ -239,7 +246,8 @@ void tst_reportcatalogue::deletionOfOpenFiles()
     QCOMPARE(office::isOpenInWordProcessor(path), !lock.isEmpty());
 
     ScriptedPrompter prompter;
-    QCOMPARE(report::deleteReportFile(path, QStringLiteral("ZDY_Report1.docx"), report::TailRebuild, prompter), deleted);
+    QCOMPARE(report::deleteReportFile(path, QStringLiteral("ZDY_Report1.docx"), report::TailRebuild, prompter),
+             deleted);
     QCOMPARE(QFile::exists(path), !deleted);
     if (deleted) {
         QVERIFY(prompter.shown().isEmpty());
@@ -296,7 +304,8 @@ void tst_reportcatalogue::decoding()
     QFETCH(QStringList, cells);
 
     addThree(*m_fixture);
-    const auto statement = report::OpenDoc(name.isEmpty() ? QStringLiteral("MVN_NAME") : name, QStringList{name, "MVN_NAME"});
+    const auto statement
+        = report::OpenDoc(name.isEmpty() ? QStringLiteral("MVN_NAME") : name, QStringList{name, "MVN_NAME"});
     QVERIFY(statement);
     QSqlQuery query(m_fixture->db());
     QString error;
@@ -361,7 +370,8 @@ void tst_reportcatalogue::reportRowsFollowTheQuery()
     QVERIFY(prompter.shown().isEmpty());
 
     // The main list's condition, its values bound; the numbers start at 1 again.
-    state::ListFilter = Statement(QStringLiteral(" where MVN_NAME=? or MVN_NAME=?"), {QStringLiteral("丙"), QStringLiteral("乙")});
+    state::ListFilter
+        = Statement(QStringLiteral(" where MVN_NAME=? or MVN_NAME=?"), {QStringLiteral("丙"), QStringLiteral("乙")});
     rows = report::collectReportRows(prompter);
     QVERIFY(rows);
     QCOMPARE(*rows, (std::vector<QStringList>{{"1", "乙", "", "", "否"}, {"2", "丙", "", "", "否"}}));
@@ -408,7 +418,8 @@ void tst_reportcatalogue::selectListOnlyFromTheCatalogue()
 {
     const QStringList catalogue{"MVN_NAME", "CASE KXYS WHEN 1 THEN '是' ELSE '否' END AS KXYSMARK"};
     const auto statement = report::OpenDoc(
-        QStringLiteral("MVN_NAME,CASE KXYS WHEN 1 THEN '是' ELSE '否' END AS KXYSMARK,1 FROM mavren; DROP TABLE mavren --"),
+        QStringLiteral("MVN_NAME,CASE KXYS WHEN 1 THEN '是' ELSE '否' END AS KXYSMARK,"
+                       "1 FROM mavren; DROP TABLE mavren --"),
         catalogue);
     QVERIFY(statement);
     QCOMPARE(statement->text, QStringLiteral("SELECT \"MVN_NAME\",CASE KXYS WHEN 1 THEN '是' ELSE '否' END AS KXYSMARK,"
@@ -422,8 +433,9 @@ void tst_reportcatalogue::selectListOnlyFromTheCatalogue()
 
 void tst_reportcatalogue::runningNumberIsNotCapped()
 {
-    QVERIFY(m_fixture->exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 32770) "
-                                           "insert into mavren (MVN_IDCARD, MVN_NAME) select 'id' || i, 'n' || i from n")));
+    QVERIFY(m_fixture->exec(
+        QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 32770) "
+                       "insert into mavren (MVN_IDCARD, MVN_NAME) select 'id' || i, 'n' || i from n")));
     setReport({QStringLiteral("姓名")});
     ScriptedPrompter prompter;
     const auto rows = report::collectReportRows(prompter);

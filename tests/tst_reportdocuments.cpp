@@ -84,13 +84,15 @@ void tst_reportdocuments::init()
 void tst_reportdocuments::buildTemplate(const QString &path, const QString &title)
 {
     QString error;
-    QVERIFY2(report::buildReportTemplate(report::blankTemplatePath(), path, title, Captions, &error), qPrintable(error));
+    QVERIFY2(report::buildReportTemplate(report::blankTemplatePath(), path, title, Captions, &error),
+             qPrintable(error));
 }
 
 void tst_reportdocuments::addSpecialists()
 {
-    m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "张三"}, {"CODE_01_ID", 1},
-                                                                   {"CODE_07_ID", 1}, {"CODE_11_ID", 3}, {"CODE_12_ID", 2}});
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"),
+                             {{"MVN_NAME", "张三"}, {"CODE_01_ID", 1}, {"CODE_07_ID", 1}, {"CODE_11_ID", 3},
+                              {"CODE_12_ID", 2}});
     m_fixture->addSpecialist(QStringLiteral("110101197001010022"), {{"MVN_NAME", "李四"}, {"CODE_01_ID", 2},
                                                                    {"CODE_07_ID", 10}});
     m_fixture->addSpecialist(QStringLiteral("110101198001010033"), {{"MVN_NAME", "王五"}, {"CODE_12_ID", 4}});
@@ -157,7 +159,8 @@ void tst_reportdocuments::reportOverAChangedLayout()
     QString error;
     const QString laidOut = m_fixture->path(QStringLiteral("Templete/ZDY_REPORT/ZDY_Report1.docx"));
     QVERIFY(testdocx::write(laidOut,
-                            QStringLiteral("<w:p><w:r><w:t>前言</w:t></w:r></w:p><w:tbl><w:tblPr/><w:tblGrid><w:gridCol w:w=\"2000\"/>"
+                            QStringLiteral("<w:p><w:r><w:t>前言</w:t></w:r></w:p><w:tbl><w:tblPr/><w:tblGrid>"
+                                           "<w:gridCol w:w=\"2000\"/>"
                                            "<w:gridCol w:w=\"2000\"/></w:tblGrid>"
                                            "<w:tr><w:tc><w:p><w:r><w:t>T</w:t></w:r></w:p></w:tc></w:tr>"
                                            "<w:tr><w:tc><w:p/></w:tc><w:tc><w:p/></w:tc></w:tr>"
@@ -211,7 +214,8 @@ void tst_reportdocuments::printModeWithoutTemplate()
     RecordingViewer viewer;
     report::DOReport(prompter, viewer, QString());
     QCOMPARE(prompter.texts(),
-             QStringList{report::missingFileMessage(QDir::toNativeSeparators(report::savedTemplatePath("ZDY_Report3")))});
+             QStringList{
+                 report::missingFileMessage(QDir::toNativeSeparators(report::savedTemplatePath("ZDY_Report3")))});
     QVERIFY(viewer.opened.isEmpty());
     QVERIFY(!QFile::exists(report::outputPath()));
 

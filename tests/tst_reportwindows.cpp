@@ -584,7 +584,8 @@ void tst_reportwindows::modifyWithoutSavedTemplate()
     lb *manager = openManager();
     click(manager, "com_xg");
     QCOMPARE(m_prompter->texts(),
-             QStringList{report::missingFileMessage(QDir::toNativeSeparators(m_fixture->path("Templete/ZDY_Report1.docx")))});
+             QStringList{report::missingFileMessage(
+                 QDir::toNativeSeparators(m_fixture->path("Templete/ZDY_Report1.docx")))});
     // The wizard opens on the stored design; the next build makes a template afresh.
     dybb *w = wizard();
     QVERIFY(w);
