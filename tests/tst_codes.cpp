@@ -196,7 +196,7 @@ void tst_codes::windowListsTables()
 {
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    // Free rows, a missing meaning and rows stored out of code order.
+    // A free row, a meaning of blanks only, a missing meaning and rows stored out of code order.
     QVERIFY(addRows(f, {"23: ", "24:  ", "26:后加", "25:先加"}));
     QVERIFY(f.exec(QStringLiteral("insert into code_07 (code_name, code_mean) values (27, null)")));
     ScriptedPrompter prompter;
@@ -221,13 +221,24 @@ void tst_codes::windowListsTables()
     QStringList expected;
     for (int code = 1; code <= TitleRows; ++code)
         expected.append(codes::codeLine(code, meaningOf(f, code)));
-    expected << "25. 先加"
+    expected << "24.   "
+             << "25. 先加"
              << "26. 后加";
     QCOMPARE(listTexts(List2), expected);
     QCOMPARE(List2->item(0)->text().left(3), QStringLiteral(" 1."));
 
     window->fresh();
     QCOMPARE(listTexts(List2), expected);
+
+    // The row of blanks only is listed so that it can be reached: deleted, it becomes a free row.
+    choose(List2, lineOf(List2, 24));
+    prompter.answer(Answer::Yes);
+    child<QPushButton>(window, "Command2")->click();
+    QCOMPARE(prompter.texts(), QStringList{"请确定要删除代码内容为（    ）吗？"});
+    QCOMPARE(rowsOf(f, Base::Main, Titles, 24).first(), QStringLiteral("24: "));
+    expected.removeOne(QStringLiteral("24.   "));
+    QCOMPARE(listTexts(List2), expected);
+    prompter.clear();
 
     child<QPushButton>(window, "Command4")->click();
     QTRY_VERIFY(!window);

@@ -263,8 +263,9 @@ std::optional<QStringList> codeLines(const QString &table, QString *error)
     QSqlQuery query(db::MainConnection());
     if (!db::select(query,
                     Statement(QStringLiteral("select code_name, code_mean from ") + quoteName(table) +
-                              QStringLiteral(" where code_mean is not null and trim(code_mean, ' ') <> ''"
-                                             " order by code_name, rowid")),
+                                  QStringLiteral(" where code_mean is not null and code_mean not in ('', ?)"
+                                                 " order by code_name, rowid"),
+                              {FreeMeaning}),
                     error))
         return std::nullopt;
     QStringList lines;
