@@ -146,6 +146,7 @@ private slots:
     void addIntoFreeRow();
     void addAboveHighestCode();
     void mirrorFollowsItsOwnRows();
+    void mirrorAddsOnlyWhatItLacks();
     void mirrorFailureWritesNothing_data();
     void mirrorFailureWritesNothing();
 
@@ -573,6 +574,29 @@ void tst_codes::mirrorFollowsItsOwnRows()
              codes::Outcome::Done);
     QCOMPARE(rowsOf(f, Base::Main), QStringList{"23:新丙"});
     QCOMPARE(rowsOf(f, Base::Blank, Titles, 5).first(), QStringLiteral("5:新丙"));
+    QVERIFY(prompter.verifyDone());
+}
+
+// An edit whose old meaning the blank exchange database lacks gives it nothing it holds
+// already, and no free row of its own.
+void tst_codes::mirrorAddsOnlyWhatItLacks()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(execOn(f, Base::Blank, "update code_07 set code_mean = '另一写法' where code_name in (4, 6)"));
+    QVERIFY(execOn(f, Base::Blank, "insert into code_07 (code_name, code_mean) values (23, '只在空白库')"));
+    const QString fourth = meaningOf(f, 4);
+    const QString sixth = meaningOf(f, 6);
+    const QStringList blankBefore = rowsOf(f, Base::Blank, Titles, 1);
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes).answer(Answer::Yes);
+
+    QCOMPARE(codes::SaveCode({Titles, false, fourth, 4, QStringLiteral("只在空白库")}, prompter).outcome,
+             codes::Outcome::Done);
+    QCOMPARE(codes::SaveCode({Titles, false, sixth, 6, QString()}, prompter).outcome, codes::Outcome::Done);
+    QCOMPARE(meaningOf(f, 4), QStringLiteral("只在空白库"));
+    QCOMPARE(meaningOf(f, 6), QStringLiteral(" "));
+    QCOMPARE(rowsOf(f, Base::Blank, Titles, 1), blankBefore);
     QVERIFY(prompter.verifyDone());
 }
 
