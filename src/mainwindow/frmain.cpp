@@ -9,8 +9,10 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/recommendationform.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
+#include "records/frmmavreninfo.h"
 #include "records/recordcommands.h"
 
 #include <QApplication>
@@ -202,8 +204,8 @@ void frmain::connectCommands()
     wire(Cmd_EditResult, BJCX, &frmain::editCandidates);
     wire(nullptr, ZJZC, &frmain::writeMemberRegister);
     // Documents and custom reports.
-    notYetBuilt(nullptr, ZJTJ);
-    notYetBuilt(nullptr, KBTJ);
+    wire(nullptr, ZJTJ, &frmain::recommendationForm);
+    wire(nullptr, KBTJ, &frmain::blankForm);
     notYetBuilt(nullptr, TJZJHZB);
     notYetBuilt(nullptr, ZJHZ);
     notYetBuilt(nullptr, ZDYBB);
@@ -281,9 +283,15 @@ void frmain::runImport(const std::function<void()> &dataIn)
     state::DialogCancelCode = 0;
 }
 
-void frmain::addRecord() { records::openRecordForm(*this, QStringLiteral("ADD")); }
-void frmain::editRecord() { records::openRecordForm(*this, QStringLiteral("EDIT")); }
-void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("COPYADD")); }
+void frmain::openRecordForm(const QString &mode)
+{
+    if (frmMavrenInfo *form = records::openRecordForm(*this, mode))
+        form->setRecommendationForm([this](const QString &id) { documents::CreatMVNContent(*this, id); });
+}
+
+void frmain::addRecord() { openRecordForm(QStringLiteral("ADD")); }
+void frmain::editRecord() { openRecordForm(QStringLiteral("EDIT")); }
+void frmain::copyAddRecord() { openRecordForm(QStringLiteral("COPYADD")); }
 
 void frmain::deleteRecords() { deleteSelected(*this); }
 void frmain::changeIdNumber() { ::changeIdNumber(*this); }
@@ -301,6 +309,9 @@ void frmain::showHelp()
 }
 
 void frmain::exitProgram() { close(); }
+
+void frmain::recommendationForm() { documents::ZJTJ_Click(*this); }
+void frmain::blankForm() { documents::KBTJ_Click(*this); }
 
 void frmain::addToCandidates() { panels::addCandidates(*this); }
 void frmain::editCandidates() { panels::openPanelWork(*this); }
