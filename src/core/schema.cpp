@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUuid>
 
 namespace schema_sql {
@@ -12,6 +13,8 @@ QString codesSql();
 QString mvndbSql();
 QString templeteSql();
 QString registerSql();
+QString rprintSql();
+QString mavrenIni();
 } // namespace schema_sql
 
 namespace Schema {
@@ -24,6 +27,7 @@ QStringList scripts(Kind kind)
     case Kind::Main: return {schema_sql::mavrenSql(), schema_sql::codesSql(), schema_sql::mvndbSql()};
     case Kind::Exchange: return {schema_sql::mavrenSql(), schema_sql::codesSql(), schema_sql::templeteSql()};
     case Kind::Register: return {schema_sql::registerSql()};
+    case Kind::Report: return {schema_sql::rprintSql()};
     }
     return {};
 }
@@ -74,7 +78,7 @@ bool create(const QString &path, Kind kind, QString *error)
 bool layOutProgramFolder(const QString &root, QString *error)
 {
     const QDir dir(root);
-    for (const char *folder : {"DB", "Photo", "DelPhoto", "Templete"}) {
+    for (const char *folder : {"DB", "Photo", "DelPhoto", "Templete", "Templete/ZDY_REPORT"}) {
         if (!dir.mkpath(QLatin1String(folder))) {
             if (error)
                 *error = QStringLiteral("%1 cannot be made").arg(dir.filePath(QLatin1String(folder)));
@@ -82,11 +86,24 @@ bool layOutProgramFolder(const QString &root, QString *error)
         }
     }
     const struct { const char *name; Kind kind; } databases[] = {
-        {"DB/MVNDB.mdb", Kind::Main}, {"DB/Templete.mdb", Kind::Exchange}, {"DB/Register.mdb", Kind::Register}};
+        {"DB/MVNDB.mdb", Kind::Main},
+        {"DB/Templete.mdb", Kind::Exchange},
+        {"DB/Register.mdb", Kind::Register},
+        {"rprint.mdb", Kind::Report}};
     for (const auto &database : databases) {
         const QString path = dir.filePath(QLatin1String(database.name));
         if (!QFileInfo::exists(path) && !create(path, database.kind, error))
             return false;
+    }
+    // The installation's settings; a file already there holds the user's own.
+    const QString settings = dir.filePath(SettingsFileName);
+    if (!QFileInfo::exists(settings)) {
+        QSaveFile file(settings);
+        if (!file.open(QIODevice::WriteOnly) || file.write(schema_sql::mavrenIni().toUtf8()) < 0 || !file.commit()) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be written").arg(settings);
+            return false;
+        }
     }
     return true;
 }
