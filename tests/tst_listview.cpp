@@ -81,11 +81,28 @@ QStringList columnTexts(const ListControl &lsv, int column)
 bool addNumbered(const Fixture &f, int n)
 {
     return setCatalogue(f, {"MVN_NAME", "CODE_01_ID", "MVN_IDCARD"})
-           && f.exec("with recursive k(i) as (select 1 union all select i + 1 from k where i < ?) "
+           && f.exec("with recursive k(i) as (select 1 where ? > 0 union all select i + 1 from k where i < ?) "
                      "insert into mavren (MVN_IDCARD, MVN_NAME, CODE_01_ID) "
                      "select printf('ID%03d ', i), '专家' || i, 2 - i % 2 from k",
-                     {n});
+                     {n, n});
 }
+
+// `n` numbered specialists and a main window whose list fills from them.
+struct Numbered
+{
+    explicit Numbered(int n) : valid(f.isValid() && loadCodes(f) && addNumbered(f, n)) {}
+    bool refresh(const Statement &filter = {})
+    {
+        return clsListview(main).RefreshListview(main.lsvMain(), filter, &error);
+    }
+
+    Fixture f;
+    ScriptedPrompter prompter;
+    RecordingMain main{prompter};
+    ListControl &lsv = main.lsvMain();
+    QString error;
+    bool valid;
+};
 
 // Zeroes the middle leaf page of `table` in the database file: a read that walks the table breaks
 // off there. MainConnection is opened again on the damaged file.
@@ -130,6 +147,7 @@ private slots:
     void backUpHeight_data();
     void backUpHeight();
     void backUpList();
+    void rowsAcrossPages_data();
     void rowsAcrossPages();
     void sortSurvivesRebuild();
     void storedValuesOfSelection();
@@ -533,24 +551,36 @@ void tst_listview::backUpList()
 }
 
 // The rows are read a page at a time when shown: every row, on either side of a page boundary,
-// read forwards or backwards, shows the texts the cell rules give it.
+// read forwards or backwards, shows the texts the cell rules give it, in stored order, whether the
+// rowids run without gaps, with the gaps of deleted rows, or far apart.
+void tst_listview::rowsAcrossPages_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("without gaps") << QString();
+    QTest::newRow("rows deleted") << "delete from mavren where rowid % 7 = 0";
+    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 2 = 0";
+}
+
 void tst_listview::rowsAcrossPages()
 {
-    Fixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(loadCodes(f));
-    QVERIFY(addNumbered(f, 300));
-    ScriptedPrompter prompter;
-    RecordingMain main(prompter);
-    QAbstractItemModelTester tester(&main.lsvMain().listModel(),
-                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QString error;
-    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
-    const ListControl &lsv = main.lsvMain();
-    QCOMPARE(lsv.itemCount(), 300);
-    QCOMPARE(main.progress.values.size(), 301);
-    auto expected = [](int row) {
-        const int i = row + 1;
+    QFETCH(QString, change);
+    Numbered n(300);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    if (!change.isEmpty())
+        QVERIFY(n.f.exec(change));
+    QList<int> numbers; // the specialists' numbers in stored order
+    for (const QString &id : n.f.value("select group_concat(substr(MVN_IDCARD, 3, 3) + 0) from "
+                                        "(select MVN_IDCARD from mavren order by rowid)")
+                                  .toString()
+                                  .split(','))
+        numbers.append(id.toInt());
+    QAbstractItemModelTester tester(&n.lsv.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    const ListControl &lsv = n.lsv;
+    QCOMPARE(lsv.itemCount(), numbers.size());
+    QCOMPARE(n.main.progress.values.size(), numbers.size() + 1);
+    auto expected = [&](int row) {
+        const int i = numbers.at(row);
         return QStringList{QStringLiteral("专家%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
                            QStringLiteral("ID%1").arg(i, 3, 10, QLatin1Char('0'))};
     };
@@ -563,16 +593,11 @@ void tst_listview::rowsAcrossPages()
 // A sorted list stays sorted, with its arrow, when it is rebuilt, and the new rows take their places.
 void tst_listview::sortSurvivesRebuild()
 {
-    Fixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(loadCodes(f));
-    QVERIFY(addNumbered(f, 150));
-    ScriptedPrompter prompter;
-    FakeMainWindow main(prompter);
-    ListControl &lsv = main.lsvMain();
+    Numbered n(150);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
     QAbstractItemModelTester tester(&lsv.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-    QString error;
-    QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
+    QVERIFY2(n.refresh(), qPrintable(n.error));
     QVERIFY(!lsv.header()->isSortIndicatorShown());
 
     lsv.headerClicked(2); // the ID column, ascending
@@ -581,8 +606,8 @@ void tst_listview::sortSurvivesRebuild()
     QCOMPARE(ids.first(), QStringLiteral("ID150"));
     QCOMPARE(ids.last(), QStringLiteral("ID001"));
 
-    QVERIFY(f.addSpecialist("ID075a", {{"MVN_NAME", "新"}, {"CODE_01_ID", 1}}));
-    QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
+    QVERIFY(n.f.addSpecialist("ID075a", {{"MVN_NAME", "新"}, {"CODE_01_ID", 1}}));
+    QVERIFY2(n.refresh(), qPrintable(n.error));
     ids.insert(ids.indexOf("ID075"), "ID075a");
     QCOMPARE(columnTexts(lsv, 2), ids);
     QCOMPARE(rowTexts(lsv, int(ids.indexOf("ID075a"))), (QStringList{"新", "男", "ID075a"}));
@@ -592,8 +617,7 @@ void tst_listview::sortSurvivesRebuild()
     QCOMPARE(lsv.selectedRows(), QList<int>{0});
 
     // A rebuild with a condition keeps the order too; equal texts keep the query's order.
-    QVERIFY2(clsListview(main).RefreshListview(lsv, Statement(" where MVN_IDCARD like ?", {"ID07%"}), &error),
-             qPrintable(error));
+    QVERIFY2(n.refresh(Statement(" where MVN_IDCARD like ?", {"ID07%"})), qPrintable(n.error));
     QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID079", "ID078", "ID077", "ID076", "ID075a", "ID075", "ID074",
                                                "ID073", "ID072", "ID071", "ID070"}));
     lsv.headerClicked(1); // sex ascending: 男 (nan) before 女 (nv), each in the order they had
@@ -605,15 +629,11 @@ void tst_listview::sortSurvivesRebuild()
 // cells show and however the selection spans the pages.
 void tst_listview::storedValuesOfSelection()
 {
-    Fixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(loadCodes(f));
-    QVERIFY(addNumbered(f, 300));
-    ScriptedPrompter prompter;
-    FakeMainWindow main(prompter);
-    ListControl &lsv = main.lsvMain();
+    Numbered n(300);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
     QString error;
-    QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
     lsv.clearSelection();
     lsv.setItemSelected(299, true);
     lsv.setRowsSelected(60, 10, true);
@@ -654,15 +674,12 @@ void tst_listview::storedValuesOfSelection()
 
 void tst_listview::emptyListAnswersNothing()
 {
-    Fixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(loadCodes(f));
-    ScriptedPrompter prompter;
-    FakeMainWindow main(prompter);
-    ListControl &lsv = main.lsvMain();
+    Numbered n(0);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
     QAbstractItemModelTester tester(&lsv.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY2(n.refresh(), qPrintable(n.error));
     QString error;
-    QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
     QCOMPARE(lsv.itemCount(), 0);
     lsv.selectAll();
     QCOMPARE(lsv.selectedIdNumbers(&error), std::optional<QStringList>(QStringList{}));
@@ -677,16 +694,11 @@ void tst_listview::emptyListAnswersNothing()
 // Typing a name's first character moves to the next row that starts with it, however far.
 void tst_listview::typeAheadSearch()
 {
-    Fixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(loadCodes(f));
-    QVERIFY(addNumbered(f, 3000));
-    QVERIFY(f.exec("update mavren set MVN_NAME = '李四' where MVN_IDCARD = 'ID2500 '"));
-    ScriptedPrompter prompter;
-    FakeMainWindow main(prompter);
-    ListControl &lsv = main.lsvMain();
-    QString error;
-    QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
+    Numbered n(3000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    QVERIFY(n.f.exec("update mavren set MVN_NAME = '李四' where MVN_IDCARD = 'ID2500 '"));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
     QCOMPARE(lsv.currentItem(), 0);
     lsv.keyboardSearch(QStringLiteral("李"));
     QCOMPARE(lsv.currentItem(), 2499);
@@ -697,20 +709,18 @@ void tst_listview::typeAheadSearch()
 // text; rows that cannot be read later are told too; a count that fails is told as it is.
 void tst_listview::readBreakingOffIsTold()
 {
-    Fixture f;
-    QVERIFY2(f.isValid(), qPrintable(f.error()));
-    QVERIFY(loadCodes(f));
-    QVERIFY(addNumbered(f, 2000));
+    Numbered n(2000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    const Fixture &f = n.f;
     QVERIFY(f.exec("update mavren set MVN_COMPANY = printf('%.200c', '所')"));
     QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, MVN_COMPANY, DelDate) "
                    "select MVN_IDCARD, MVN_NAME, MVN_COMPANY, '2024-03-01 10:00:00' from mavren"));
     if (!f.value("select count(*) from pragma_module_list where name = 'dbstat'").toBool())
         QSKIP("SQLite without dbstat");
-    ScriptedPrompter prompter;
-    RecordingMain main(prompter);
-    ListControl &sorted = main.lsvMain();
+    RecordingMain &main = n.main;
+    ListControl &sorted = n.lsv;
     QString error;
-    QVERIFY2(clsListview(main).RefreshListview(sorted, {}, &error), qPrintable(error));
+    QVERIFY2(n.refresh(), qPrintable(n.error));
     sorted.headerClicked(2); // sorted by the ID: a rebuild reads that column from the table
     ListControl bin;
     QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
@@ -729,8 +739,8 @@ void tst_listview::readBreakingOffIsTold()
     QCOMPARE(main.progress.values.last(), 0.0);
     QCOMPARE(rowTexts(sorted, 0), (QStringList{"专家1", "男", "ID001"}));
 
-    // Unsorted, every row's key comes from the intact index; the rows of the damaged page tell
-    // when they are read.
+    // Unsorted, every row's key is known without the damaged page; the rows on it tell when they
+    // are read.
     ListControl lsv;
     QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
     QCOMPARE(lsv.itemCount(), 2000);
