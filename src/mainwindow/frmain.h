@@ -2,6 +2,7 @@
 
 #include "core/mainhost.h"
 #include "core/progress.h"
+#include "core/viewer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -40,7 +41,10 @@ public:
     void showMain() override;
     void refreshList(const Statement &filter) override;
     IPrompter &prompter() override { return m_prompter; }
+    IViewer &viewer() override { return *m_viewer; }
     QWidget *widget() override { return this; }
+    // The desktop's viewer unless another is set (tests); `viewer` must outlive the window.
+    void setViewer(IViewer &viewer) { m_viewer = &viewer; }
 
     // "数据导入": runs `dataIn` (Data_In) and, unless its file dialog was cancelled, rebuilds the
     // list with all records; ListFilter keeps its condition for the next rebuild.
@@ -85,6 +89,8 @@ private:
     void writeMemberRegister(); // ZJZC
 
     IPrompter &m_prompter;
+    DesktopViewer m_desktopViewer;
+    IViewer *m_viewer = &m_desktopViewer;
     std::unique_ptr<PacedProgressBarSink> m_progress;
 
     QFrame *m_toolbar = nullptr;
