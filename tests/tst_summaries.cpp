@@ -12,14 +12,17 @@
 #include "documents/docx.h"
 #include "documents/summaries.h"
 #include "documents/summaryrows.h"
+#include "mainwindow/frmain.h"
 #include "mainwindow/searchlogic.h"
 #include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 #include "panels/panelstate.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -194,6 +197,7 @@ private slots:
     void panelCommand();
     void panelCommandFailure();
     void panelFromMenu();
+    void mainWindowAndEditorRunTheSummaries();
     void wordProcessorReadsBoth();
 
     // Names in pinyin order whatever the stored order, numbered from 1; one name keeps stored order.
@@ -714,6 +718,45 @@ void tst_summaries::panelFromMenu()
     QVERIFY(QFileInfo::exists(f->path("menu.docx")));
     QVERIFY(!frmZJGroup::instance());
     QVERIFY(main.isMainEnabled());
+}
+
+// The real main window's menu entry and the panel editor's button reach the summaries.
+void tst_summaries::mainWindowAndEditorRunTheSummaries()
+{
+    QVERIFY(installTemplates());
+    QVERIFY(f->addSpecialist("1", {{"MVN_NAME", QStringLiteral("张三")}}));
+    QVERIFY(staffedPanel());
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    const EditorGone editorGone;
+    auto *entry = main.findChild<QAction *>("TJZJHZB");
+    QVERIFY(entry && entry->isEnabled());
+    prompter.answerFile(f->path("from menu.docx"));
+    entry->trigger();
+    QVERIFY(prompter.verifyDone());
+    QCOMPARE(prompter.lastText(), documents::RecommendedDone);
+    QVERIFY(main.isEnabled());
+
+    frmZJGroup &editor = frmZJGroup::load(main);
+    auto *button = editor.findChild<QPushButton *>("Cmd_Report");
+    QVERIFY(button && button->isEnabled());
+    prompter.clear();
+    prompter.answerFile(f->path("from editor.docx"));
+    button->click();
+    QVERIFY(prompter.verifyDone());
+    QCOMPARE(prompter.lastText(), documents::PanelDone);
+    QVERIFY(QFileInfo::exists(f->path("from editor.docx")));
+    frmZJGroup::unload();
+
+    // The hidden entry: nothing shown, the editor gone, the main window enabled again.
+    auto *hidden = main.findChild<QAction *>("ZJHZ");
+    QVERIFY(hidden && !hidden->isVisible());
+    prompter.clear();
+    prompter.answerFile(std::nullopt);
+    hidden->trigger();
+    QVERIFY(prompter.verifyDone());
+    QVERIFY(!frmZJGroup::instance());
+    QVERIFY(main.isEnabled());
 }
 
 // Both documents open in the word processor and show their names, rows and a 30-character title.

@@ -8,6 +8,8 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/summaries.h"
+#include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
 #include "records/recordcommands.h"
@@ -69,7 +71,11 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     m_lsvMain->setFocus();
 }
 
-frmain::~frmain() = default;
+frmain::~frmain()
+{
+    // The editor's summary goes with the main window that wired it.
+    frmZJGroup::setReportHandler({});
+}
 
 void frmain::buildToolbar(QWidget *client)
 {
@@ -203,8 +209,9 @@ void frmain::connectCommands()
     // Documents and custom reports.
     notYetBuilt(nullptr, ZJTJ);
     notYetBuilt(nullptr, KBTJ);
-    notYetBuilt(nullptr, TJZJHZB);
-    notYetBuilt(nullptr, ZJHZ);
+    wire(nullptr, TJZJHZB, &frmain::writeRecommendedSummary);
+    wire(nullptr, ZJHZ, &frmain::writePanelSummary);
+    frmZJGroup::setReportHandler(&documents::panelSummary);
     notYetBuilt(nullptr, ZDYBB);
     // Export, import (through runImport) and code maintenance.
     notYetBuilt(Cmd_DC, DC);
@@ -303,6 +310,9 @@ void frmain::exitProgram() { close(); }
 void frmain::addToCandidates() { panels::addCandidates(*this); }
 void frmain::editCandidates() { panels::openPanelWork(*this); }
 void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
+
+void frmain::writeRecommendedSummary() { documents::recommendedSummary(*this); }
+void frmain::writePanelSummary() { documents::panelSummaryFromMenu(*this); }
 
 void frmain::closeEvent(QCloseEvent *event)
 {

@@ -87,6 +87,9 @@ private:
     void addToCandidates();     // Command1
     void editCandidates();      // Cmd_EditResult, BJCX
     void writeMemberRegister(); // ZJZC
+    // Documents.
+    void writeRecommendedSummary(); // TJZJHZB
+    void writePanelSummary();       // ZJHZ, hidden; the panel editor's Cmd_Report runs the same
 
     IPrompter &m_prompter;
     DesktopViewer m_desktopViewer;
