@@ -71,18 +71,24 @@ private:
     QPushButton *addButton(const char *name, const QString &caption);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
 
-    // The record form: new, edit (also a double click on a row) and copy-add.
+    // The record form: new, edit (also a double click on a row) and copy-add; its "生成专家推荐表"
+    // makes the recommendation form.
+    void openRecordForm(const QString &mode);
     void addRecord();
     void editRecord();
     void copyAddRecord();
     void deleteRecords();  // Cmd_DELETE, ZJXXSC
     void changeIdNumber(); // XGSFZH
     void showRecycleBin(); // HSZ
+    void maintainCodes();  // DMWH: code maintenance behind the password
 
     void chooseColumns(); // "选定栏目": the column chooser
     void searchData();    // "数据查询": a new query window
     void showHelp();
     void exitProgram();
+    // Documents.
+    void recommendationForm(); // ZJTJ
+    void blankForm();          // KBTJ
     // Candidates and review panels.
     void addToCandidates();     // Command1
     void editCandidates();      // Cmd_EditResult, BJCX

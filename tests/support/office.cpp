@@ -40,7 +40,10 @@ bool run(const QString &command, const QStringList &arguments, QString *error, Q
 
 } // namespace
 
-bool available() { return !program("soffice").isEmpty() && !program("pdftotext").isEmpty(); }
+bool available()
+{
+    return !program("soffice").isEmpty() && !program("pdftotext").isEmpty() && !program("pdfimages").isEmpty();
+}
 
 std::optional<QString> toPdf(const QString &document, const QString &outDir, QString *error)
 {
@@ -75,6 +78,15 @@ std::optional<QString> pdfText(const QString &pdf, QString *error)
              error, &output))
         return std::nullopt;
     return QString::fromUtf8(output);
+}
+
+std::optional<int> pdfImageCount(const QString &pdf, QString *error)
+{
+    QByteArray output;
+    if (!run(program("pdfimages"), {QStringLiteral("-list"), pdf}, error, &output))
+        return std::nullopt;
+    // Two heading lines, then one line per picture.
+    return std::max<qsizetype>(0, QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2);
 }
 
 std::optional<QString> documentText(const QString &document, QString *error)

@@ -8,7 +8,7 @@
 // reads the PDF's text. A test that needs them begins with SKIP_WITHOUT_OFFICE().
 namespace office {
 
-// True when soffice and pdftotext are installed.
+// True when soffice, pdftotext and pdfimages are installed.
 bool available();
 
 // Converts `document` into a PDF in `outDir`; the PDF's path.
@@ -16,6 +16,9 @@ std::optional<QString> toPdf(const QString &document, const QString &outDir, QSt
 
 // The text of a PDF, page by page as pdftotext gives it.
 std::optional<QString> pdfText(const QString &pdf, QString *error);
+
+// The number of pictures in a PDF (pdfimages -list), or nothing when it cannot be read.
+std::optional<int> pdfImageCount(const QString &pdf, QString *error);
 
 // Both at once, in a temporary folder: the text of `document` as LibreOffice lays it out.
 std::optional<QString> documentText(const QString &document, QString *error);
@@ -28,5 +31,5 @@ QString squeezed(const QString &text);
 #define SKIP_WITHOUT_OFFICE()                                                                                \
     do {                                                                                                     \
         if (!office::available())                                                                            \
-            QSKIP("soffice or pdftotext is not installed");                                                  \
+            QSKIP("soffice or the PDF tools are not installed");                                                  \
     } while (false)
