@@ -35,7 +35,8 @@ QString tbl(const QList<int> &grid, const QString &rows)
     QString cols;
     for (int w : grid)
         cols += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(w);
-    return QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>%1</w:tblGrid>%2</w:tbl>")
+    return QStringLiteral(
+               "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>%1</w:tblGrid>%2</w:tbl>")
         .arg(cols, rows);
 }
 
@@ -44,7 +45,10 @@ QString para(const QString &text, const QString &inside = {})
     return QStringLiteral("<w:p>%1<w:r><w:t xml:space=\"preserve\">%2</w:t></w:r></w:p>").arg(inside, text);
 }
 
-QString bookmark(int id, const QString &name) { return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/>").arg(id).arg(name); }
+QString bookmark(int id, const QString &name)
+{
+    return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/>").arg(id).arg(name);
+}
 QString bookmarkEnd(int id) { return QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id); }
 
 // Three rows: a span of two, a vertical merge down from row 2, a nested table in cell (3, 3).
@@ -84,7 +88,8 @@ std::unique_ptr<pugi::xml_document> documentPart(const docx::Document &doc, cons
 {
     auto xml = std::make_unique<pugi::xml_document>();
     const auto bytes = doc.part(name);
-    if (!bytes || !xml->load_buffer(bytes->constData(), size_t(bytes->size()), pugi::parse_default | pugi::parse_ws_pcdata_single))
+    if (!bytes || !xml->load_buffer(bytes->constData(), size_t(bytes->size()),
+                                    pugi::parse_default | pugi::parse_ws_pcdata_single))
         QTest::qFail(qPrintable("no part " + name), __FILE__, __LINE__);
     return xml;
 }
@@ -205,7 +210,8 @@ void tst_docx::cellText_data()
     QTest::newRow("non-characters dropped") << QString::fromUtf16(u"a\uFFFEb\uFFFFc") << QStringList{"abc"};
     QTest::newRow("lone surrogate dropped") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
                                             << QStringList{"ab"};
-    QTest::newRow("pair kept") << QString::fromUtf16(u"a\U00020000b") << QStringList{QString::fromUtf16(u"a\U00020000b")};
+    QTest::newRow("pair kept") << QString::fromUtf16(u"a\U00020000b")
+                               << QStringList{QString::fromUtf16(u"a\U00020000b")};
 }
 
 void tst_docx::cellText()
@@ -258,9 +264,11 @@ void tst_docx::splitIntoColumns()
     Scratch scratch;
     // A title row, the full-width row to split, and a row of two cells whose border falls inside
     // one of the new columns.
-    docx::Document doc = scratch.make(tbl({3000, 6000}, trow(tc(QStringLiteral("title"), QStringLiteral("<w:gridSpan w:val=\"2\"/>")))
-                                                            + trow(tc(QStringLiteral("heads"), QStringLiteral("<w:tcW w:w=\"9000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>")))
-                                                            + trow(tc(QStringLiteral("left")) + tc(QStringLiteral("right")))));
+    docx::Document doc = scratch.make(tbl(
+        {3000, 6000}, trow(tc(QStringLiteral("title"), QStringLiteral("<w:gridSpan w:val=\"2\"/>"))) +
+                          trow(tc(QStringLiteral("heads"),
+                                  QStringLiteral("<w:tcW w:w=\"9000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"))) +
+                          trow(tc(QStringLiteral("left")) + tc(QStringLiteral("right")))));
     QString error;
     docx::Cell cell = doc.table(1).cell(2, 1);
     QVERIFY2(cell.split(1, 4, &error), qPrintable(error));
@@ -301,8 +309,9 @@ void tst_docx::splitIntoColumns()
 void tst_docx::splitIntoRowsAndColumns()
 {
     Scratch scratch;
-    docx::Document doc = scratch.make(tbl({2000, 2000}, trow(tc(QStringLiteral("label")) + tc(QStringLiteral("value")))
-                                                            + trow(tc(QStringLiteral("next")) + tc(QStringLiteral("row")))));
+    docx::Document doc =
+        scratch.make(tbl({2000, 2000}, trow(tc(QStringLiteral("label")) + tc(QStringLiteral("value"))) +
+                                           trow(tc(QStringLiteral("next")) + tc(QStringLiteral("row")))));
     QString error;
     QVERIFY2(doc.table(1).cell(1, 2).split(2, 2, &error), qPrintable(error));
     docx::Table table = doc.table(1);
@@ -328,9 +337,10 @@ void tst_docx::appendAndInsertRows()
 {
     Scratch scratch;
     const QString header = trow(tc(QStringLiteral("序号")) + tc(QStringLiteral("姓名")), QStringLiteral("<w:tblHeader/>"));
-    const QString model = trow(tc(QStringLiteral("1"), {}, QStringLiteral("<w:b/>"), QStringLiteral("<w:jc w:val=\"center\"/>"))
-                                 + tc(QStringLiteral("x"), QStringLiteral("<w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>")),
-                             QStringLiteral("<w:trHeight w:val=\"400\"/>"));
+    const QString model =
+        trow(tc(QStringLiteral("1"), {}, QStringLiteral("<w:b/>"), QStringLiteral("<w:jc w:val=\"center\"/>")) +
+                 tc(QStringLiteral("x"), QStringLiteral("<w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>")),
+             QStringLiteral("<w:trHeight w:val=\"400\"/>"));
     docx::Document doc = scratch.make(tbl({1000, 3000}, header + model));
     docx::Table table = doc.table(1);
     QString error;
@@ -396,7 +406,8 @@ void tst_docx::bookmarkText()
     QString error;
     QVERIFY(doc.hasBookmark(QStringLiteral("Begin")));
     QVERIFY2(doc.insertAtBookmark(QStringLiteral("Begin"), QStringLiteral("科技奖励 "), &error), qPrintable(error));
-    QVERIFY2(doc.insertAtBookmark(QStringLiteral("Between"), QStringLiteral("first\nsecond"), &error), qPrintable(error));
+    QVERIFY2(doc.insertAtBookmark(QStringLiteral("Between"), QStringLiteral("first\nsecond"), &error),
+             qPrintable(error));
     QVERIFY(!doc.insertAtBookmark(QStringLiteral("Nowhere"), QStringLiteral("x"), &error));
     QVERIFY(error.contains(QStringLiteral("Nowhere")));
     const docx::Document again = reloaded(doc);
@@ -410,11 +421,13 @@ void tst_docx::blockCopies()
     Scratch scratch;
     // Title, the section (a caption paragraph and a table, spanned by one bookmark), and the
     // place for the copies.
-    const QString section = QStringLiteral("<w:p>%1<w:r><w:t>section</w:t></w:r></w:p>").arg(bookmark(1, QStringLiteral("Section")))
-                            + tbl({2000, 2000}, trow(tc(QStringLiteral("caption")) + tc({})) + trow(tc(QStringLiteral("head")) + tc({})))
-                            + QStringLiteral("<w:p>%1<w:r><w:t>end</w:t></w:r></w:p>").arg(bookmarkEnd(1));
-    docx::Document doc = scratch.make(para(QStringLiteral("title")) + section
-                                      + QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    const QString section =
+        QStringLiteral("<w:p>%1<w:r><w:t>section</w:t></w:r></w:p>").arg(bookmark(1, QStringLiteral("Section"))) +
+        tbl({2000, 2000}, trow(tc(QStringLiteral("caption")) + tc({})) + trow(tc(QStringLiteral("head")) + tc({}))) +
+        QStringLiteral("<w:p>%1<w:r><w:t>end</w:t></w:r></w:p>").arg(bookmarkEnd(1));
+    docx::Document doc =
+        scratch.make(para(QStringLiteral("title")) + section +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
     QString error;
     QVERIFY2(doc.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 3, &error),
              qPrintable(error));
@@ -450,8 +463,9 @@ void tst_docx::blockCopies()
     QCOMPARE(again.table(3).cell(3, 1).text(), QStringLiteral("member"));
 
     // No copies: nothing changes.
-    docx::Document none = scratch.make(para(QStringLiteral("title")) + section
-                                       + QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    docx::Document none =
+        scratch.make(para(QStringLiteral("title")) + section +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
     QVERIFY(none.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 0, &error));
     QCOMPARE(none.tableCount(), 1);
 }
@@ -459,9 +473,10 @@ void tst_docx::blockCopies()
 void tst_docx::blockCopyErrors()
 {
     Scratch scratch;
-    docx::Document doc = scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>one</w:t></w:r></w:p>").arg(bookmark(1, "A"), bookmarkEnd(1))
-                                      + QStringLiteral("<w:p>%1%2<w:r><w:t>two</w:t></w:r></w:p>").arg(bookmark(2, "B"), bookmarkEnd(2))
-                                      + QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(3, "At"), bookmarkEnd(3)));
+    docx::Document doc =
+        scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>one</w:t></w:r></w:p>").arg(bookmark(1, "A"), bookmarkEnd(1)) +
+                     QStringLiteral("<w:p>%1%2<w:r><w:t>two</w:t></w:r></w:p>").arg(bookmark(2, "B"), bookmarkEnd(2)) +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(3, "At"), bookmarkEnd(3)));
     QString error;
     QVERIFY(!doc.copyBlock("Missing", "B", "At", 1, &error));
     QVERIFY(error.contains("Missing"));
@@ -530,11 +545,12 @@ void tst_docx::pictureFitsTheCell()
     // A cell 2000 twips wide (1784 inside the default margins), over two rows of 1000 twips
     // fixed height, and a second picture cell with no fixed height.
     docx::Document doc = scratch.make(
-        tbl({3000, 2000}, trow(tc(QStringLiteral("a")) + tc({}, QStringLiteral("<w:vMerge w:val=\"restart\"/>")),
-                             QStringLiteral("<w:trHeight w:val=\"1000\" w:hRule=\"exact\"/>"))
-                              + trow(tc(QStringLiteral("b")) + QStringLiteral("<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"),
-                                   QStringLiteral("<w:trHeight w:val=\"1000\"/>"))
-                              + trow(tc(QStringLiteral("c")) + tc({}))));
+        tbl({3000, 2000},
+            trow(tc(QStringLiteral("a")) + tc({}, QStringLiteral("<w:vMerge w:val=\"restart\"/>")),
+                 QStringLiteral("<w:trHeight w:val=\"1000\" w:hRule=\"exact\"/>")) +
+                trow(tc(QStringLiteral("b")) + QStringLiteral("<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"),
+                     QStringLiteral("<w:trHeight w:val=\"1000\"/>")) +
+                trow(tc(QStringLiteral("c")) + tc({}))));
     QString error;
     QVERIFY(doc.table(1).cell(1, 2).setPicture(imageBytes("PNG", QSize(300, 400)), &error));
     QVERIFY(doc.table(1).cell(3, 2).setPicture(imageBytes("PNG", QSize(400, 100)), &error));
@@ -688,14 +704,16 @@ void tst_docx::wordProcessorReadsEveryEdit()
     SKIP_WITHOUT_OFFICE();
     Scratch scratch;
     // The section's bookmark ends between the body's elements, right after its table.
-    const QString section = QStringLiteral("<w:p>%1<w:r><w:t>Section caption</w:t></w:r></w:p>")
-                                .arg(bookmark(1, QStringLiteral("Section")))
-                            + tbl({3000, 3000}, trow(tc(QStringLiteral("Head")) + tc({})) + trow(tc(QStringLiteral("Row")) + tc({})))
-                            + bookmarkEnd(1);
-    docx::Document doc = scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>Report title</w:t></w:r></w:p>")
-                                          .arg(bookmark(0, QStringLiteral("Begin")), bookmarkEnd(0))
-                                      + section + tbl({6000}, trow(tc(QStringLiteral("wide"))) + trow(tc({})))
-                                      + QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    const QString section =
+        QStringLiteral("<w:p>%1<w:r><w:t>Section caption</w:t></w:r></w:p>")
+            .arg(bookmark(1, QStringLiteral("Section"))) +
+        tbl({3000, 3000}, trow(tc(QStringLiteral("Head")) + tc({})) + trow(tc(QStringLiteral("Row")) + tc({}))) +
+        bookmarkEnd(1);
+    docx::Document doc =
+        scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>Report title</w:t></w:r></w:p>")
+                         .arg(bookmark(0, QStringLiteral("Begin")), bookmarkEnd(0)) +
+                     section + tbl({6000}, trow(tc(QStringLiteral("wide"))) + trow(tc({}))) +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
     QString error;
     QVERIFY(doc.insertAtBookmark(QStringLiteral("Begin"), QStringLiteral("Unit Alpha "), &error));
     QVERIFY(doc.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 2, &error));

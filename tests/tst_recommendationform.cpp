@@ -485,6 +485,7 @@ void tst_recommendationform::programFilesRefused_data()
     QTest::newRow("new file in DB") << "DB/new.docx";
     QTest::newRow("the template") << "Templete/ZJTJ.docx";
     QTest::newRow("report catalogue") << "RPrint.mdb";
+    QTest::newRow("settings") << "mavren.ini";
     QTest::newRow("through ..") << "Photo/../DB/MVNDB.mdb";
     QTest::newRow("link") << "link";
 }
@@ -501,6 +502,7 @@ void tst_recommendationform::programFilesRefused()
     }
     const QByteArray database = readFile(m_fx->path("DB/MVNDB.mdb"));
     const QByteArray templ = readFile(templateFile());
+    const QByteArray settings = readFile(m_fx->path("mavren.ini"));
     for (bool blank : {false, true}) {
         m_prompter->clear();
         m_prompter->answerFile(path);
@@ -514,6 +516,7 @@ void tst_recommendationform::programFilesRefused()
     QCOMPARE(readFile(m_fx->path("DB/MVNDB.mdb")), database);
     QCOMPARE(readFile(templateFile()), templ);
     QCOMPARE(readFile(m_fx->path("rprint.mdb")), QByteArray("catalogue"));
+    QCOMPARE(readFile(m_fx->path("mavren.ini")), settings);
     QVERIFY(!QFileInfo::exists(m_fx->path("DB/new.docx")));
     QVERIFY(!documents::isProgramFile(m_fx->path("Photo/x.docx")));
     QVERIFY(!documents::isProgramFile(output()));

@@ -4,8 +4,10 @@
 
 #include "core/mainhost.h"
 #include "core/programfolder.h"
+#include "core/schema.h"
 #include "panels/frmzjgroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,7 +29,8 @@ bool isProgramFile(const QString &path)
     QString reached = file.exists() ? file.canonicalFilePath() : QString();
     if (reached.isEmpty()) {
         const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
-        reached = QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
+        reached =
+            QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
     }
     QString root = QFileInfo(ProgramFolder::root()).canonicalFilePath();
     if (root.isEmpty())
@@ -38,8 +41,11 @@ bool isProgramFile(const QString &path)
     const auto is = [](const QString &part, const char *name) {
         return part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (parts.size() == 1)
-        return is(parts.first(), "rprint.mdb");
+    if (parts.size() == 1) {
+        return is(parts.first(), "rprint.mdb")
+               || parts.first().compare(Schema::SettingsFileName, Qt::CaseInsensitive) == 0
+               || reached == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    }
     return is(parts.first(), "DB") || is(parts.first(), "Templete");
 }
 

@@ -23,8 +23,8 @@ inline const QString WordFilter = QStringLiteral("word文件 (*.docx)");
 // another command, and no question before an existing file is replaced.
 FileDialogSpec saveDialog();
 
-// True when `path` names one of the program's own files: anything under DB/ or Templete/ and
-// rprint.mdb (letter case aside, links followed).
+// True when `path` names one of the program's own files: anything under DB/ or Templete/,
+// rprint.mdb, the settings file and the program itself (letter case aside, links followed).
 bool isProgramFile(const QString &path);
 
 // The chosen file: nothing when the dialog was cancelled or gave an empty name, or when the name

@@ -20,8 +20,6 @@ bool parse(pugi::xml_document &doc, const QByteArray &bytes)
     return doc.load_buffer(bytes.constData(), size_t(bytes.size()), ParseOptions, pugi::encoding_auto);
 }
 
-bool isName(xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
-
 // The part a relationship target names, relative to the folder of the part that holds it.
 QString resolveTarget(const QString &sourceFolder, const QString &target)
 {
@@ -44,16 +42,16 @@ QString relsNameOf(const QString &partName)
            + QStringLiteral(".rels");
 }
 
-// Every element below `root` in document order.
-void forEachElement(xml_node root, const std::function<bool(xml_node)> &visit)
+// Every element below `root` in document order, until `visit` answers false; false then.
+bool forEachElement(xml_node root, const std::function<bool(xml_node)> &visit)
 {
     for (xml_node child = root.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element)
             continue;
-        if (!visit(child))
-            return;
-        forEachElement(child, visit);
+        if (!visit(child) || !forEachElement(child, visit))
+            return false;
     }
+    return true;
 }
 
 bool isBookmarkMark(xml_node n) { return isName(n, "w:bookmarkStart") || isName(n, "w:bookmarkEnd"); }
@@ -115,18 +113,14 @@ void makeCopyUnique(DocumentData &d, xml_node copy)
         mark.parent().remove_child(mark);
 }
 
-} // namespace
-
-// ---- text helpers
-
-namespace {
-
 bool allowedInXml(char16_t u)
 {
     return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD);
 }
 
 } // namespace
+
+// ---- text helpers
 
 QString xmlSafe(const QString &text)
 {
@@ -221,7 +215,10 @@ QByteArray serialise(const pugi::xml_document &doc)
     struct Writer : pugi::xml_writer
     {
         QByteArray out;
-        void write(const void *data, size_t size) override { out.append(static_cast<const char *>(data), qsizetype(size)); }
+        void write(const void *data, size_t size) override
+        {
+            out.append(static_cast<const char *>(data), qsizetype(size));
+        }
     } writer;
     doc.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
     return writer.out;

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <optional>
@@ -95,6 +96,6 @@ std::optional<QByteArray> writeZip(const std::vector<Part> &parts, const std::ve
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 inline xml_node node(pugi::xml_node_struct *n) { return xml_node(n); }
-inline const char *utf8(const QByteArray &b) { return b.constData(); }
+inline bool isName(xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
 
 } // namespace docx

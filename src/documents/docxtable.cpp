@@ -11,8 +11,6 @@ namespace docx {
 
 namespace {
 
-bool isName(xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
-
 int intValue(xml_node n, int fallback)
 {
     const pugi::xml_attribute value = n.attribute("w:val");

@@ -19,17 +19,6 @@ namespace documents {
 
 namespace {
 
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == QLatin1Char(' '))
-        ++from;
-    while (to > from && text.at(to - 1) == QLatin1Char(' '))
-        --to;
-    return text.mid(from, to - from);
-}
-
 QVariant field(const QVariantList &record, const char *name)
 {
     return record.value(Schema::mavrenColumns().indexOf(QLatin1String(name)));
@@ -130,7 +119,7 @@ bool fillRecommendationForm(docx::Document &doc, const QVariantList &record, con
 bool readPhoto(const QString &id, std::optional<QByteArray> *photo, QString *error)
 {
     photo->reset();
-    if (id.size() < 3)
+    if (characterCount(id) < 3)
         return true;
     const auto path = PhotoStore::photoPath(PhotoStore::Folder::Photo, id);
     if (!path || !QFileInfo(*path).isFile())

@@ -55,7 +55,8 @@ std::optional<QString> toPdf(const QString &document, const QString &outDir, QSt
     const QStringList arguments{QStringLiteral("--headless"),
                                 QStringLiteral("--norestore"),
                                 QStringLiteral("--nolockcheck"),
-                                QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+                                QStringLiteral("-env:UserInstallation=") +
+                                    QUrl::fromLocalFile(profile.path()).toString(),
                                 QStringLiteral("--convert-to"),
                                 QStringLiteral("pdf"),
                                 QStringLiteral("--outdir"),
