@@ -17,6 +17,8 @@
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/schema.h"
+#include "documents/documentframe.h"
+#include "documents/docx.h"
 #include "documents/summaries.h"
 #include "documents/summaryrows.h"
 
@@ -51,10 +53,11 @@ bool layOut(QTemporaryDir &dir, int rows, QString *error)
     }
     if (!dir.isValid() || !Schema::layOutProgramFolder(dir.path(), error))
         return false;
+    QDir().mkpath(dir.filePath("Templete"));
     for (const QString &name : {documents::RecommendedTemplate, documents::PanelTemplate}) {
-        QDir().mkpath(QFileInfo(dir.filePath(name)).absolutePath());
-        if (!QFile::copy(QStringLiteral(MAVREN_PROGRAM_DIR "/") + name, dir.filePath(name))) {
-            *error = QStringLiteral("no template ") + name + QStringLiteral(" in " MAVREN_PROGRAM_DIR);
+        const QString relative = QStringLiteral("Templete/") + name;
+        if (!QFile::copy(QStringLiteral(MAVREN_PROGRAM_DIR "/") + relative, dir.filePath(relative))) {
+            *error = QStringLiteral("no template ") + relative + QStringLiteral(" in " MAVREN_PROGRAM_DIR);
             return false;
         }
     }
@@ -93,7 +96,10 @@ int runSummary(int rows)
     ProgressValue bar;
     const qint64 summary = timed(dir, "summary", [&](const QString &path, QString *why) {
         const auto listed = documents::recommendedRows({}, why);
-        return listed && listed->size() == size_t(rows) && documents::writeRecommendedSummary(*listed, path, bar, why);
+        docx::Document doc;
+        return listed && listed->size() == size_t(rows)
+               && documents::loadTemplate(documents::RecommendedTemplate, &doc, why)
+               && documents::fillRecommendedSummary(doc, *listed, bar, why) && doc.save(path, why);
     });
     const qint64 reference = timed(dir, "reference", [&](const QString &path, QString *why) {
         int written = 0;
@@ -137,8 +143,10 @@ int runPanel()
     ProgressValue mainBar, panelBar;
     const qint64 panel = timed(dir, "panel", [&](const QString &path, QString *why) {
         const auto summary = documents::readPanelSummary(why);
+        docx::Document doc;
         return summary && summary->groups.size() == size_t(Groups)
-               && documents::writePanelSummary(*summary, path, mainBar, panelBar, why);
+               && documents::loadTemplate(documents::PanelTemplate, &doc, why)
+               && documents::fillPanelSummary(doc, *summary, mainBar, panelBar, why) && doc.save(path, why);
     });
     const qint64 reference = timed(dir, "panel-reference", [&](const QString &path, QString *why) {
         int tables = 0;

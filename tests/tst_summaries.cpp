@@ -9,6 +9,7 @@
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
+#include "documents/documentframe.h"
 #include "documents/docx.h"
 #include "documents/summaries.h"
 #include "documents/summaryrows.h"
@@ -75,6 +76,21 @@ std::optional<docx::Document> load(const QString &path)
         return std::nullopt;
     }
     return doc;
+}
+
+bool writeRecommended(const Rows &rows, const QString &path, IProgressSink &bar, QString *error)
+{
+    docx::Document doc;
+    return documents::loadTemplate(documents::RecommendedTemplate, &doc, error)
+           && documents::fillRecommendedSummary(doc, rows, bar, error) && doc.save(path, error);
+}
+
+bool writePanel(const documents::PanelSummary &summary, const QString &path, IProgressSink &mainBar,
+                IProgressSink &panelBar, QString *error)
+{
+    docx::Document doc;
+    return documents::loadTemplate(documents::PanelTemplate, &doc, error)
+           && documents::fillPanelSummary(doc, summary, mainBar, panelBar, error) && doc.save(path, error);
 }
 
 // The main part parsed, for what the layer does not tell: row marks, page set-up, breaks.
@@ -151,17 +167,9 @@ private:
         }
         return true;
     }
-    std::optional<docx::Document> installedTemplate(const QString &relative) const
+    std::optional<docx::Document> installedTemplate(const QString &name) const
     {
-        return installTemplates() ? load(f->path(relative)) : std::nullopt;
-    }
-    static FileDialogSpec summaryDialog()
-    {
-        FileDialogSpec spec;
-        spec.mode = FileDialogSpec::Mode::Save;
-        spec.filter = QStringLiteral("word文件 (*.docx)");
-        spec.askBeforeReplace = false;
-        return spec;
+        return installTemplates() ? load(documents::templatePath(name)) : std::nullopt;
     }
 
 private slots:
@@ -197,6 +205,7 @@ private slots:
     void panelCommand();
     void panelCommandFailure();
     void panelFromMenu();
+    void ownFilesRefused();
     void mainWindowAndEditorRunTheSummaries();
     void wordProcessorReadsBoth();
 
@@ -451,7 +460,7 @@ void tst_summaries::recommendedDocument()
     QString error;
     const QString path = f->path("out/summary.docx");
     QVERIFY(QDir().mkpath(f->path("out")));
-    QVERIFY2(documents::writeRecommendedSummary(rows, path, bar, &error), qPrintable(error));
+    QVERIFY2(writeRecommended(rows, path, bar, &error), qPrintable(error));
     const auto doc = load(path);
     QVERIFY(doc);
     QCOMPARE(doc->table(1).rowCount(), 5);
@@ -475,7 +484,7 @@ void tst_summaries::recommendedDocumentWithoutRecords()
     QVERIFY(blank);
     ProgressValue bar;
     QString error;
-    QVERIFY2(documents::writeRecommendedSummary({}, f->path("empty.docx"), bar, &error), qPrintable(error));
+    QVERIFY2(writeRecommended({}, f->path("empty.docx"), bar, &error), qPrintable(error));
     const auto doc = load(f->path("empty.docx"));
     QVERIFY(doc);
     QCOMPARE(doc->text(), blank->text());
@@ -493,7 +502,7 @@ void tst_summaries::panelDocument()
     QVERIFY2(summary, qPrintable(error));
     RecordingBar mainBar, panelBar;
     const QString path = f->path("panel.docx");
-    QVERIFY2(documents::writePanelSummary(*summary, path, mainBar, panelBar, &error), qPrintable(error));
+    QVERIFY2(writePanel(*summary, path, mainBar, panelBar, &error), qPrintable(error));
     const auto doc = load(path);
     QVERIFY(doc);
     QVERIFY(doc->text().startsWith(QStringLiteral("国防科技工业评审委员会评审专家汇总表\n")));
@@ -537,7 +546,7 @@ void tst_summaries::panelDocumentWithoutGroups()
     const auto summary = documents::readPanelSummary(&error);
     QVERIFY2(summary, qPrintable(error));
     ProgressValue mainBar, panelBar;
-    QVERIFY2(documents::writePanelSummary(*summary, f->path("panel.docx"), mainBar, panelBar, &error),
+    QVERIFY2(writePanel(*summary, f->path("panel.docx"), mainBar, panelBar, &error),
              qPrintable(error));
     const auto doc = load(f->path("panel.docx"));
     QVERIFY(doc);
@@ -555,11 +564,11 @@ void tst_summaries::recommendedCommand_data()
 
     QTest::newRow("cancelled") << QString() << true << QString() << QString();
     QTest::newRow("written") << "out.docx" << true << QString() << QStringLiteral("推荐专家汇总表生成完毕！");
-    QTest::newRow("no template") << "out.docx" << false << QString() << QStringLiteral("推荐专家汇总表生成失败：");
+    QTest::newRow("no template") << "out.docx" << false << QString() << QStringLiteral("文档没有生成：");
     QTest::newRow("folder missing") << "no/such/folder/out.docx" << true << QString()
-                                    << QStringLiteral("推荐专家汇总表生成失败：");
+                                    << QStringLiteral("文档没有生成：");
     QTest::newRow("statement fails") << "out.docx" << true << " where NO_SUCH_COLUMN=?"
-                                     << QStringLiteral("推荐专家汇总表生成失败：");
+                                     << QStringLiteral("文档没有生成：");
 }
 
 // Only a run that went through writes the chosen file and tells so; an existing file stays as it
@@ -593,14 +602,14 @@ void tst_summaries::recommendedCommand()
     QCOMPARE(prompter.shown().size(), message.isEmpty() ? 1 : 2);
     const auto &dialog = prompter.shown().first();
     QCOMPARE(dialog.kind, ScriptedPrompter::Kind::File);
-    QCOMPARE(dialog.file.mode, summaryDialog().mode);
-    QCOMPARE(dialog.file.filter, summaryDialog().filter);
+    QCOMPARE(dialog.file.mode, documents::saveDialog().mode);
+    QCOMPARE(dialog.file.filter, documents::saveDialog().filter);
     QVERIFY(dialog.file.title.isEmpty() && dialog.file.fileName.isEmpty());
     if (!message.isEmpty()) {
         const auto &shown = prompter.shown().last();
         QVERIFY2(shown.text.startsWith(message), qPrintable(shown.text));
         QCOMPARE(shown.title, MessageTitle);
-        QCOMPARE(shown.icon, message.endsWith(QStringLiteral("完毕！")) ? Icon::Information : Icon::Critical);
+        QCOMPARE(shown.icon, message.endsWith(QStringLiteral("完毕！")) ? Icon::Information : Icon::Exclamation);
     }
     if (message == QStringLiteral("推荐专家汇总表生成完毕！")) {
         const auto doc = load(path);
@@ -638,7 +647,7 @@ void tst_summaries::panelCommandRefusesAndCancels()
     documents::panelSummary(editor);
     QVERIFY(prompter.verifyDone());
     QCOMPARE(prompter.shown().size(), 1);
-    QCOMPARE(prompter.shown().first().file.filter, summaryDialog().filter);
+    QCOMPARE(prompter.shown().first().file.filter, documents::saveDialog().filter);
     QVERIFY(panelstate::SelectedUnit.isEmpty());
     QVERIFY(main.bar.values.isEmpty());
     QCOMPARE(QDir(f->root()).entryList({"*.docx"}), QStringList());
@@ -676,7 +685,8 @@ void tst_summaries::panelCommandFailure()
     QVERIFY(staffedPanel());
     QString error;
     QVERIFY(testdocx::installTemplate(f->root(), "TJZJHZ", &error));
-    QVERIFY(QFile::copy(f->path(documents::RecommendedTemplate), f->path(documents::PanelTemplate)));
+    QVERIFY(QFile::copy(documents::templatePath(documents::RecommendedTemplate),
+                        f->path("Templete/") + documents::PanelTemplate));
     QFile existing(f->path("chosen.docx"));
     QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("earlier") == 7);
     existing.close();
@@ -687,9 +697,9 @@ void tst_summaries::panelCommandFailure()
     documents::panelSummary(frmZJGroup::load(main));
     QVERIFY(prompter.verifyDone());
     QCOMPARE(prompter.shown().size(), 2);
-    QVERIFY2(prompter.lastText().startsWith(QStringLiteral("评审专家汇总表生成失败：")), qPrintable(prompter.lastText()));
+    QVERIFY2(prompter.lastText().startsWith(QStringLiteral("文档没有生成：")), qPrintable(prompter.lastText()));
     QVERIFY(prompter.lastText().contains(QStringLiteral("Begin")));
-    QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    QCOMPARE(prompter.shown().last().icon, Icon::Exclamation);
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("earlier"));
     QCOMPARE(main.bar.progress(), 0.0);
@@ -718,6 +728,34 @@ void tst_summaries::panelFromMenu()
     QVERIFY(QFileInfo::exists(f->path("menu.docx")));
     QVERIFY(!frmZJGroup::instance());
     QVERIFY(main.isMainEnabled());
+}
+
+// A chosen file that is one of the program's own is refused, and stays as it was.
+void tst_summaries::ownFilesRefused()
+{
+    QVERIFY(installTemplates());
+    QVERIFY(staffedPanel());
+    QFile own(documents::templatePath(documents::PanelTemplate));
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    const QByteArray before = own.readAll();
+    own.close();
+    ScriptedPrompter prompter;
+    RecordingMain main(prompter);
+    const EditorGone editorGone;
+    prompter.answerFile(own.fileName());
+    documents::recommendedSummary(main);
+    prompter.answerFile(f->path("db/mvndb.MDB"));
+    documents::panelSummary(frmZJGroup::load(main));
+    QVERIFY(prompter.verifyDone());
+    const QStringList texts = prompter.texts();
+    QCOMPARE(texts.size(), 4);
+    for (const int k : {1, 3}) {
+        QVERIFY2(texts.at(k).contains(QStringLiteral("是本程序自己的文件")), qPrintable(texts.at(k)));
+        QCOMPARE(prompter.shown().at(k).icon, Icon::Exclamation);
+    }
+    QVERIFY(own.open(QIODevice::ReadOnly));
+    QCOMPARE(own.readAll(), before);
+    QVERIFY(main.bar.values.isEmpty());
 }
 
 // The real main window's menu entry and the panel editor's button reach the summaries.
@@ -774,9 +812,9 @@ void tst_summaries::wordProcessorReadsBoth()
     QString error;
     const auto rows = documents::recommendedRows({}, &error);
     ProgressValue a, b;
-    QVERIFY2(rows && documents::writeRecommendedSummary(*rows, f->path("summary.docx"), a, &error), qPrintable(error));
+    QVERIFY2(rows && writeRecommended(*rows, f->path("summary.docx"), a, &error), qPrintable(error));
     const auto summary = documents::readPanelSummary(&error);
-    QVERIFY2(summary && documents::writePanelSummary(*summary, f->path("panel.docx"), a, b, &error), qPrintable(error));
+    QVERIFY2(summary && writePanel(*summary, f->path("panel.docx"), a, b, &error), qPrintable(error));
 
     const auto listed = office::documentText(f->path("summary.docx"), &error);
     QVERIFY2(listed, qPrintable(error));

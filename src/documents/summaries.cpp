@@ -1,10 +1,10 @@
 #include "summaries.h"
 
+#include "documentframe.h"
 #include "docx.h"
 
 #include "core/appstate.h"
 #include "core/mainhost.h"
-#include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "panels/frmzjgroup.h"
@@ -19,14 +19,6 @@ bool fail(QString *error, const QString &why)
     if (error)
         *error = why;
     return false;
-}
-
-std::optional<docx::Document> loadTemplate(const QString &relative, QString *error)
-{
-    docx::Document document;
-    if (!document.load(ProgramFolder::resolve(relative), error))
-        return std::nullopt;
-    return document;
 }
 
 // Writes `rows` into `table` from row `first` on: the first into that row, each further one into a
@@ -69,50 +61,25 @@ private:
     std::vector<IProgressSink *> m_bars;
 };
 
-// The save dialog of one summary: its own settings, nothing carried over from another command.
-std::optional<QString> chooseFile(IPrompter &prompter)
-{
-    FileDialogSpec spec;
-    spec.mode = FileDialogSpec::Mode::Save;
-    spec.filter = QStringLiteral("word文件 (*.docx)");
-    spec.askBeforeReplace = false;
-    const auto chosen = prompter.fileName(spec);
-    if (!chosen || chosen->isEmpty())
-        return std::nullopt;
-    return chosen;
-}
-
-void reportFailure(IPrompter &prompter, const QString &document, const QString &error)
-{
-    prompter.message(document + QStringLiteral("生成失败：") + error, MessageTitle, Icon::Critical, Buttons::Ok);
-}
-
 } // namespace
 
-bool writeRecommendedSummary(const std::vector<QStringList> &rows, const QString &path, IProgressSink &bar,
-                             QString *error)
+bool fillRecommendedSummary(docx::Document &doc, const std::vector<QStringList> &rows, IProgressSink &bar,
+                            QString *error)
 {
     const ProgressReset reset{&bar};
-    auto document = loadTemplate(RecommendedTemplate, error);
-    if (!document)
-        return false;
     const int total = int(rows.size());
     int written = 0;
-    const bool filled = fillRows(
-        document->table(1), RecommendedFirstRow, rows,
+    return fillRows(
+        doc.table(1), RecommendedFirstRow, rows,
         [&] { bar.setProgress(progressAfter(++written, total, bar.maximum())); }, error);
-    return filled && document->save(path, error);
 }
 
-bool writePanelSummary(const PanelSummary &summary, const QString &path, IProgressSink &mainBar,
-                       IProgressSink &panelBar, QString *error)
+bool fillPanelSummary(docx::Document &doc, const PanelSummary &summary, IProgressSink &mainBar,
+                      IProgressSink &panelBar, QString *error)
 {
     const ProgressReset reset{&mainBar, &panelBar};
-    auto document = loadTemplate(PanelTemplate, error);
-    if (!document)
-        return false;
-    if (!document->insertAtBookmark(TitleBookmark, summary.title, error)
-        || !document->copyBlock(SectionBookmark, SectionBookmark, CopiesBookmark, int(summary.groups.size()), error))
+    if (!doc.insertAtBookmark(TitleBookmark, summary.title, error)
+        || !doc.copyBlock(SectionBookmark, SectionBookmark, CopiesBookmark, int(summary.groups.size()), error))
         return false;
 
     const int total = summary.placements();
@@ -122,63 +89,66 @@ bool writePanelSummary(const PanelSummary &summary, const QString &path, IProgre
         mainBar.setProgress(progressAfter(steps, total, mainBar.maximum()));
         panelBar.setProgress(progressAfter(steps, total, panelBar.maximum()));
     };
-    if (!fillRows(document->table(1), PanelFirstRow, summary.chairs, step, error))
+    if (!fillRows(doc.table(1), PanelFirstRow, summary.chairs, step, error))
         return false;
     for (size_t k = 0; k < summary.groups.size(); ++k) {
         const PanelGroup &group = summary.groups[k];
         const int table = int(k) + 2;
-        if (!fillRows(document->table(table), PanelFirstRow, group.rows, [] {}, error)
-            || !document->setCellText(table, 1, 1, group.caption, error))
+        if (!fillRows(doc.table(table), PanelFirstRow, group.rows, [] {}, error)
+            || !doc.setCellText(table, 1, 1, group.caption, error))
             return false;
         step();
     }
-    return document->save(path, error);
+    return true;
 }
 
 void recommendedSummary(IMainWindow &main)
 {
     IPrompter &prompter = main.prompter();
-    const auto path = chooseFile(prompter);
-    if (!path)
+    const auto target = chooseOutput(prompter, saveDialog());
+    if (!target)
         return;
     QString error;
     const auto rows = recommendedRows(state::ListFilter, &error);
-    if (!rows || !writeRecommendedSummary(*rows, *path, main.PgrBar(), &error)) {
-        reportFailure(prompter, QStringLiteral("推荐专家汇总表"), error);
+    if (!rows) {
+        reportFailure(prompter, error);
         return;
     }
-    prompter.message(RecommendedDone, MessageTitle, Icon::Information, Buttons::Ok);
+    writeFromTemplate(
+        prompter, RecommendedTemplate, *target,
+        [&](docx::Document &doc, QString *why) { return fillRecommendedSummary(doc, *rows, main.PgrBar(), why); },
+        RecommendedDone);
 }
 
 void panelSummary(frmZJGroup &editor)
 {
     IMainWindow &main = editor.mainWindow();
     IPrompter &prompter = main.prompter();
-    const QString document = QStringLiteral("评审专家汇总表");
     QString error;
     const auto allowed = panelSummaryAllowed(&error);
     if (!allowed) {
-        reportFailure(prompter, document, error);
+        reportFailure(prompter, error);
         return;
     }
     if (!*allowed) {
         prompter.message(PanelRefusal, MessageTitle, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    const auto path = chooseFile(prompter);
-    if (!path)
+    const auto target = chooseOutput(prompter, saveDialog());
+    if (!target)
         return;
     const auto summary = readPanelSummary(&error);
     if (!summary) {
-        reportFailure(prompter, document, error);
+        reportFailure(prompter, error);
         return;
     }
     panelstate::SelectedUnit = summary->title;
-    if (!writePanelSummary(*summary, *path, main.PgrBar(), editor.ProgressBar1Sink(), &error)) {
-        reportFailure(prompter, document, error);
-        return;
-    }
-    prompter.message(PanelDone, MessageTitle, Icon::Information, Buttons::Ok);
+    writeFromTemplate(
+        prompter, PanelTemplate, *target,
+        [&](docx::Document &doc, QString *why) {
+            return fillPanelSummary(doc, *summary, main.PgrBar(), editor.ProgressBar1Sink(), why);
+        },
+        PanelDone);
 }
 
 void panelSummaryFromMenu(IMainWindow &main)

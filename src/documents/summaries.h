@@ -8,13 +8,17 @@ class IMainWindow;
 class IProgressSink;
 class frmZJGroup;
 
+namespace docx {
+class Document;
+}
+
 // The summary of the listed specialists ("生成推荐专家汇总表") and the review-panel summary
 // ("生成评审专家汇总表"): each fills its template in memory and writes the chosen file only when
 // every step went through.
 namespace documents {
 
-inline const QString RecommendedTemplate = QStringLiteral("Templete/TJZJHZ.docx");
-inline const QString PanelTemplate = QStringLiteral("Templete/ZJHZPS.docx");
+inline const QString RecommendedTemplate = QStringLiteral("TJZJHZ.docx");
+inline const QString PanelTemplate = QStringLiteral("ZJHZPS.docx");
 inline const QString RecommendedDone = QStringLiteral("推荐专家汇总表生成完毕！");
 inline const QString PanelDone = QStringLiteral("评审专家汇总表生成完毕！");
 
@@ -28,15 +32,14 @@ inline const QString TitleBookmark = QStringLiteral("Begin");
 inline const QString SectionBookmark = QStringLiteral("Section");
 inline const QString CopiesBookmark = QStringLiteral("After");
 
-// Fills the summary template with `rows` and writes it to `path`; `bar` follows the rows and is
-// back at 0 at the end.
-[[nodiscard]] bool writeRecommendedSummary(const std::vector<QStringList> &rows, const QString &path,
-                                           IProgressSink &bar, QString *error);
+// Fills the summary template with `rows`; `bar` follows the rows and is back at 0 at the end.
+[[nodiscard]] bool fillRecommendedSummary(docx::Document &doc, const std::vector<QStringList> &rows,
+                                          IProgressSink &bar, QString *error);
 
-// Fills the panel template with `summary` and writes it to `path`; both bars take a step with each
-// row of the chairs' table and each group, and are back at 0 at the end.
-[[nodiscard]] bool writePanelSummary(const PanelSummary &summary, const QString &path, IProgressSink &mainBar,
-                                     IProgressSink &panelBar, QString *error);
+// Fills the panel template with `summary`; both bars take a step with each row of the chairs'
+// table and each group, and are back at 0 at the end.
+[[nodiscard]] bool fillPanelSummary(docx::Document &doc, const PanelSummary &summary, IProgressSink &mainBar,
+                                    IProgressSink &panelBar, QString *error);
 
 // "生成推荐专家汇总表" (TJZJHZB): the records of ListFilter, into a file the user names.
 void recommendedSummary(IMainWindow &main);
