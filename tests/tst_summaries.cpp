@@ -129,6 +129,20 @@ struct EditorGone
 const QStringList RecommendedHeadings{"序号", "姓名", "性别", "出生年月", "工作单位", "职称", "业务专长",
                                       "手机", "办公电话", "传真"};
 
+// The two heading rows from row `r` on: the first seven merged down, the three phones under one.
+bool headingsAt(const docx::Table &table, int r)
+{
+    for (int c = 1; c <= 7; ++c) {
+        if (table.cell(r, c).text() != RecommendedHeadings.at(c - 1))
+            return false;
+    }
+    for (int c = 8; c <= 10; ++c) {
+        if (table.cell(r + 1, c).text() != RecommendedHeadings.at(c - 1))
+            return false;
+    }
+    return table.cell(r, 8).text() == QStringLiteral("联系电话");
+}
+
 } // namespace
 
 class tst_summaries : public QObject
@@ -390,11 +404,7 @@ void tst_summaries::recommendedTemplate()
     QCOMPARE(doc->tableCount(), 1);
     const docx::Table table = doc->table(1);
     QCOMPARE(table.rowCount(), documents::RecommendedFirstRow);
-    for (int c = 1; c <= 7; ++c)
-        QCOMPARE(table.cell(1, c).text(), RecommendedHeadings.at(c - 1));
-    QCOMPARE(table.cell(1, 8).text(), QStringLiteral("联系电话"));
-    for (int c = 8; c <= 10; ++c)
-        QCOMPARE(table.cell(2, c).text(), RecommendedHeadings.at(c - 1));
+    QVERIFY(headingsAt(table, 1));
     QCOMPARE(table.row(documents::RecommendedFirstRow).cellCount(), documents::RecommendedColumns);
     QCOMPARE(rowTexts(*doc, 1, documents::RecommendedFirstRow, 10), QStringList(10));
     QVERIFY(doc->text().startsWith(QStringLiteral("推荐专家汇总表\n")));
@@ -420,11 +430,8 @@ void tst_summaries::panelTemplate()
     const docx::Table table = doc->table(1);
     QCOMPARE(table.rowCount(), documents::PanelFirstRow);
     QCOMPARE(table.cell(1, 1).text(), QStringLiteral("评委会主任、副主任"));
-    for (int c = 1; c <= 7; ++c)
-        QCOMPARE(table.cell(2, c).text(), RecommendedHeadings.at(c - 1));
+    QVERIFY(headingsAt(table, 2));
     QCOMPARE(table.cell(2, 9).text(), QStringLiteral("备注"));
-    for (int c = 8; c <= 10; ++c)
-        QCOMPARE(table.cell(3, c).text(), RecommendedHeadings.at(c - 1));
     QCOMPARE(table.row(documents::PanelFirstRow).cellCount(), documents::PanelColumns);
 
     const auto xml = mainPart(*doc);
