@@ -19,13 +19,6 @@ Answer SilentPrompter::message(const QString &text, const QString &, Icon, Butto
     return Answer::Ok;
 }
 
-std::optional<QString> SilentPrompter::fileName(const FileDialogSpec &)
-{
-    if (file.isEmpty())
-        return std::nullopt;
-    return file;
-}
-
 namespace {
 
 const QStringList Surnames = QStringLiteral(

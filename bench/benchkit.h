@@ -9,15 +9,13 @@
 // generator of synthetic specialists.
 namespace benchkit {
 
-// Answers every message with OK and reports its text on stderr; a file dialog answers `file`.
+// Answers every message with OK and reports its text on stderr; every other prompt is cancelled.
 class SilentPrompter : public IPrompter
 {
 public:
-    QString file;
-
     Answer message(const QString &text, const QString &, Icon, Buttons) override;
     std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
-    std::optional<QString> fileName(const FileDialogSpec &) override;
+    std::optional<QString> fileName(const FileDialogSpec &) override { return {}; }
 };
 
 // The least of `times` runs of `run`, which answers its milliseconds.

@@ -345,13 +345,7 @@ private slots:
     // each with its caption; nobody unplaced; the title from the first chairman or vice-chairman.
     void panelSummaryRows()
     {
-        QVERIFY(candidate("G5", QStringLiteral("五组甲"), 5, QStringLiteral("第五组")));
-        QVERIFY(candidate("A", "A", 40, QStringLiteral("评委会主任"), QStringLiteral("国防科技工业评审委员会")));
-        QVERIFY(candidate("V", "V", 41, QStringLiteral("评委会副主任")));
-        QVERIFY(candidate("B", "B", 40, QStringLiteral("评委会主任")));
-        QVERIFY(candidate("G2a", QStringLiteral("二组甲"), 2, QStringLiteral("第二组")));
-        QVERIFY(candidate("U", QStringLiteral("未安排"), 0));
-        QVERIFY(candidate("G2b", QStringLiteral("二组乙"), 2, QStringLiteral("第二组")));
+        QVERIFY(staffedPanel(QStringLiteral("国防科技工业评审委员会")));
 
         QString error;
         const auto summary = documents::readPanelSummary(&error);

@@ -2,6 +2,7 @@
 
 #include "core/codemeanings.h"
 #include "core/convert.h"
+#include "panels/panelwork.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -55,8 +56,8 @@ const QString MemberSelect =
     + joinedMeaning(QStringLiteral("CODE_01")) + QLatin1Char(',') + joinedMeaning(QStringLiteral("CODE_18"))
     + QStringLiteral(",RealPSJG from selectedmvn s where RealPSJG between 1 and 41 order by RealPSJG, s.rowid desc");
 
-constexpr int Chairman = 40;
-constexpr int ViceChairman = 41;
+using panels::Chairman;
+using panels::ViceChairman;
 
 } // namespace
 
