@@ -9,6 +9,7 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/lb.h"
 #include "documents/recommendationform.h"
 #include "documents/summaries.h"
 #include "panels/frmzjgroup.h"
@@ -215,7 +216,7 @@ void frmain::connectCommands()
     wire(nullptr, TJZJHZB, &frmain::writeRecommendedSummary);
     wire(nullptr, ZJHZ, &frmain::writePanelSummary);
     frmZJGroup::setReportHandler(&documents::panelSummary);
-    notYetBuilt(nullptr, ZDYBB);
+    wire(nullptr, ZDYBB, &frmain::showReportManager);
     // Export, import (through runImport) and code maintenance.
     notYetBuilt(Cmd_DC, DC);
     notYetBuilt(Cmd_DataIn, DR);
@@ -326,6 +327,7 @@ void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
 
 void frmain::writeRecommendedSummary() { documents::recommendedSummary(*this); }
 void frmain::writePanelSummary() { documents::panelSummaryFromMenu(*this); }
+void frmain::showReportManager() { openReportManager(*this); }
 
 void frmain::closeEvent(QCloseEvent *event)
 {
