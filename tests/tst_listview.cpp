@@ -670,6 +670,13 @@ void tst_listview::storedValuesOfSelection()
     // A row is found by its stored value, not by its text.
     QCOMPARE(lsv.rowsWithStoredValue(2, "ID150 "), std::optional<QList<int>>(QList<int>{150}));
     QCOMPARE(lsv.rowsWithStoredValue(2, "ID150"), std::optional<QList<int>>(QList<int>{}));
+
+    // A row whose record has gone since the fill has nothing to address.
+    QVERIFY(n.f.exec("delete from mavren where MVN_IDCARD = 'ID150 '"));
+    lsv.clearSelection();
+    lsv.setRowsSelected(149, 3, true);
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}),
+             (QStringList{"ID151 ", "ID149 "}));
 }
 
 void tst_listview::emptyListAnswersNothing()

@@ -25,6 +25,13 @@ std::span<const qint64> slice(const std::vector<qint64> &keys, int first, int co
 
 } // namespace
 
+QModelIndex ListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || size_t(row) >= m_keys.size() || size_t(column) >= m_columns.size())
+        return {};
+    return createIndex(row, column);
+}
+
 int ListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_keys.size());

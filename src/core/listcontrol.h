@@ -27,6 +27,8 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Without the base's checks through the virtual counts: a view asks for every row's index.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

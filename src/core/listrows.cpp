@@ -25,14 +25,29 @@ QString keyList(std::span<const qint64> keys)
     return QString::fromLatin1(json);
 }
 
+// Rowids are mostly dense (1 to n, less the rows deleted): a table over their range, or a bitmap,
+// does in one pass what a search or a sort does in log n. Wider ranges fall back to those.
+bool dense(qint64 low, qint64 high, size_t count)
+{
+    return quint64(high - low) < quint64(count) * 16;
+}
+
 // Finds the position of a key among `keys` (which hold each key once).
 class Places
 {
 public:
     explicit Places(std::span<const qint64> keys) : m_keys(keys), m_sorted(std::is_sorted(keys.begin(), keys.end()))
     {
-        if (m_sorted)
+        if (m_sorted || keys.empty())
             return;
+        const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
+        if (dense(*low, *high, keys.size())) {
+            m_first = *low;
+            m_byOffset.assign(size_t(*high - *low) + 1, -1);
+            for (size_t i = 0; i < keys.size(); ++i)
+                m_byOffset[size_t(keys[i] - m_first)] = qint64(i);
+            return;
+        }
         m_byKey.reserve(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
             m_byKey.emplace_back(keys[i], i);
@@ -47,6 +62,11 @@ public:
                 return std::nullopt;
             return size_t(found - m_keys.begin());
         }
+        if (!m_byOffset.empty()) {
+            if (key < m_first || quint64(key - m_first) >= m_byOffset.size() || m_byOffset[size_t(key - m_first)] < 0)
+                return std::nullopt;
+            return size_t(m_byOffset[size_t(key - m_first)]);
+        }
         const auto found = std::lower_bound(m_byKey.begin(), m_byKey.end(), std::pair<qint64, size_t>(key, 0));
         if (found == m_byKey.end() || found->first != key)
             return std::nullopt;
@@ -56,22 +76,23 @@ public:
 private:
     std::span<const qint64> m_keys;
     bool m_sorted;
+    qint64 m_first = 0;
+    std::vector<qint64> m_byOffset; // position by key - m_first, -1 for none
     std::vector<std::pair<qint64, size_t>> m_byKey;
 };
 
-// Puts rowids in ascending order. They are mostly dense (1 to n, less the rows deleted), so that
-// one pass over a bitmap of their range does what a comparison sort does in log n passes.
+// Puts rowids in ascending order.
 void sortRowids(std::vector<qint64> &keys)
 {
     if (keys.empty())
         return;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
-    const qint64 first = *low;
-    const quint64 range = quint64(*high - *low) + 1;
-    if (range > quint64(keys.size()) * 16) {
+    if (!dense(*low, *high, keys.size())) {
         std::sort(keys.begin(), keys.end());
         return;
     }
+    const qint64 first = *low;
+    const quint64 range = quint64(*high - *low) + 1;
     std::vector<bool> present(range);
     for (const qint64 key : keys)
         present[size_t(key - first)] = true;
@@ -139,8 +160,10 @@ bool TextRows::values(std::span<const qint64> keys, const QList<int> &columns, s
     values->reserve(keys.size());
     for (const qint64 key : keys) {
         QVariantList row;
-        for (const int column : columns)
-            row.append(text(key, column));
+        for (const int column : columns) {
+            if (key >= 0 && key < qint64(m_rows.size()))
+                row.append(text(key, column));
+        }
         values->push_back(std::move(row));
     }
     return true;
@@ -243,7 +266,11 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, int sortColumn, s
         // Every row in stored order. Rowids without gaps, as rows added and none removed leave
         // them, are known from their range.
         SqliteCursor range(db::MainConnection());
-        if (!range.exec(Statement(QStringLiteral("select min(rowid), max(rowid), count(*) FROM ") + m_query.table),
+        // Each in a query of its own: together they would read the whole table.
+        const QString table = m_query.table;
+        if (!range.exec(Statement(QStringLiteral("select (select min(rowid) FROM ") + table
+                                  + QStringLiteral("), (select max(rowid) FROM ") + table
+                                  + QStringLiteral("), (select count(*) FROM ") + table + QStringLiteral(")")),
                         error))
             return Walk::Failed;
         if (!range.next()) {
@@ -310,14 +337,14 @@ bool TableRows::column(std::span<const qint64> keys, int column, std::vector<QSt
 bool TableRows::values(std::span<const qint64> keys, const QList<int> &columns, std::vector<QVariantList> *values,
                        QString *error) const
 {
-    values->assign(keys.size(), QVariantList(columns.size()));
+    values->assign(keys.size(), QVariantList());
     QList<int> sources = columns;
     std::sort(sources.begin(), sources.end());
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
     return read(keys, sources, [&](size_t place, const QVariantList &row) {
         QVariantList &asked = (*values)[place];
-        for (int i = 0; i < columns.size(); ++i)
-            asked[i] = row.value(columns[i]);
+        for (const int column : columns)
+            asked.append(row.value(column));
     }, error);
 }
 
