@@ -622,7 +622,9 @@ void tst_listview::sortSurvivesRebuild()
                                                "ID073", "ID072", "ID071", "ID070"}));
     lsv.headerClicked(1); // sex ascending: 男 (nan) before 女 (nv), each in the order they had
     QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID079", "ID077", "ID075a", "ID075", "ID073", "ID071", "ID078",
-                                               "ID076", "ID074", "ID072", "ID070"}));
+                                               "ID076", "ID074", "ID072", "ID070"}));    lsv.headerClicked(1); // descending: 女 first, equal texts still in the order they had
+    QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID078", "ID076", "ID074", "ID072", "ID070", "ID079", "ID077",
+                                               "ID075a", "ID075", "ID073", "ID071"}));
 }
 
 // Commands read the stored values of the selected rows in one go, in list order, whatever the

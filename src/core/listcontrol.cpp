@@ -5,6 +5,7 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <algorithm>
@@ -222,16 +223,48 @@ std::vector<qint64> ListModel::keysOf(const QList<int> &rows) const
 
 std::vector<int> ListModel::sortedOrder(const std::vector<QString> &texts, Qt::SortOrder order)
 {
+    // Names, units and codes repeat: each different text gets its collator key and its rank once,
+    // and the rows are then sorted by rank, equal ranks in the order the rows had.
+    QHash<QString, int> seen;
+    seen.reserve(qsizetype(texts.size()));
+    std::vector<int> textOf(texts.size());
+    std::vector<QString> different;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto found = seen.constFind(texts[i]);
+        if (found == seen.cend()) {
+            found = seen.insert(texts[i], int(different.size()));
+            different.push_back(texts[i]);
+        }
+        textOf[i] = *found;
+    }
+    seen.clear();
+
     QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString &text : texts)
+    keys.reserve(different.size());
+    for (const QString &text : different)
         keys.push_back(collator.sortKey(text));
+    std::vector<int> byKey(different.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    // Texts the collator holds equal share a rank.
+    std::vector<int> rank(different.size());
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        const bool same = i > 0 && keys[byKey[i - 1]].compare(keys[byKey[i]]) == 0;
+        rank[byKey[i]] = same ? rank[byKey[i - 1]] : int(i);
+    }
+
+    // Rank and place in one number, so that one plain sort orders the rows.
+    const bool ascending = order == Qt::AscendingOrder;
+    std::vector<quint64> ordered(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int r = rank[size_t(textOf[i])];
+        ordered[i] = quint64(ascending ? r : int(different.size()) - r) << 32 | quint64(i);
+    }
+    std::sort(ordered.begin(), ordered.end());
     std::vector<int> permutation(texts.size());
-    std::iota(permutation.begin(), permutation.end(), 0);
-    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
-        return order == Qt::AscendingOrder ? keys[a].compare(keys[b]) < 0 : keys[b].compare(keys[a]) < 0;
-    });
+    for (size_t i = 0; i < ordered.size(); ++i)
+        permutation[i] = int(ordered[i] & 0xffffffffu);
     return permutation;
 }
 
