@@ -140,6 +140,7 @@ private slots:
     void picture();
     void pictureFitsTheCell();
     void unreadablePicture();
+    void drawingIdsUniqueInThePackage();
     void untouchedPartsPassThrough();
     void damagedPackages_data();
     void damagedPackages();
@@ -585,6 +586,23 @@ void tst_docx::unreadablePicture()
     QVERIFY(!doc.table(1).cell(1, 1).setPicture(imageBytes("PNG").left(30), &error)); // cut short
     QCOMPARE(doc.table(1).cell(1, 1).text(), QStringLiteral("keep"));
     QCOMPARE(doc.partNames(), parts);
+}
+
+void tst_docx::drawingIdsUniqueInThePackage()
+{
+    // A header with a picture of its own, as a template edited in a word processor may have.
+    Scratch scratch;
+    const QByteArray header
+        = "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+          "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"><w:p><w:r><w:drawing>"
+          "<wp:inline><wp:extent cx=\"1\" cy=\"1\"/><wp:docPr id=\"7\" name=\"Logo\"/></wp:inline></w:drawing>"
+          "</w:r></w:p></w:hdr>";
+    docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("photo")))),
+                                      {{QStringLiteral("word/header1.xml"), header}});
+    QString error;
+    QVERIFY2(doc.table(1).cell(1, 1).setPicture(imageBytes("PNG"), &error), qPrintable(error));
+    auto xml = documentPart(reloaded(doc));
+    QCOMPARE(xml->select_node("//wp:docPr").node().attribute("id").as_int(), 8);
 }
 
 void tst_docx::untouchedPartsPassThrough()
