@@ -700,6 +700,18 @@ void tst_docx::failedSaveKeepsOldFile()
     // A folder that does not exist: nothing is made.
     QVERIFY(!doc.save(out.filePath("missing/file.docx"), &error));
     QVERIFY(!QFileInfo::exists(out.filePath("missing")));
+    // A file marked read-only is not replaced, though the folder would allow a rename over it.
+    const QString readOnly = out.filePath(QStringLiteral("read-only.docx"));
+    QFile kept(readOnly);
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("protected");
+    kept.close();
+    QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(!doc.save(readOnly, &error));
+    QVERIFY(error.contains(QStringLiteral("只读")));
+    QVERIFY(!docx::writeFile(readOnly, "other bytes", &error));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("protected"));
 }
 
 void tst_docx::packingIsRepeatable()
