@@ -157,6 +157,9 @@ private slots:
     void brokenTemplate_data();
     void brokenTemplate();
     void templateMissingACell();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void linkedTemplate();
     void programFilesRefused_data();
     void programFilesRefused();
     void idWithoutRecord();
@@ -475,6 +478,59 @@ void tst_recommendationform::templateMissingACell()
     documents::CreatMVNContent(*m_main, Id);
     QVERIFY2(m_prompter->lastText().contains(QStringLiteral("第1行第4列")), qPrintable(m_prompter->lastText()));
     QCOMPARE(readFile(output()), QByteArray("keep me"));
+}
+
+void tst_recommendationform::unwritableTarget_data()
+{
+    QTest::addColumn<bool>("blank");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("readOnly"); // an existing file marked read-only, else a folder that does not exist
+    QTest::newRow("form, read-only file") << false << "推荐表.docx" << true;
+    QTest::newRow("blank, read-only file") << true << "推荐表.docx" << true;
+    QTest::newRow("form, no such folder") << false << "no folder/推荐表.docx" << false;
+    QTest::newRow("blank, no such folder") << true << "no folder/推荐表.docx" << false;
+}
+
+void tst_recommendationform::unwritableTarget()
+{
+    QFETCH(bool, blank);
+    QFETCH(QString, name);
+    QFETCH(bool, readOnly);
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    if (readOnly) {
+        QVERIFY(writeFile(output(name), "keep me"));
+        QVERIFY(QFile::setPermissions(output(name), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    m_prompter->answerFile(output(name));
+    if (blank)
+        documents::KBTJ_Click(*m_main);
+    else
+        documents::CreatMVNContent(*m_main, Id);
+    QCOMPARE(m_prompter->shown().size(), 2);
+    QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral("文档没有生成：")), qPrintable(m_prompter->lastText()));
+    QCOMPARE(m_prompter->shown().last().icon, Icon::Exclamation);
+    if (readOnly)
+        QCOMPARE(readFile(output(name)), QByteArray("keep me"));
+    else
+        QVERIFY(!QFileInfo::exists(QFileInfo(output(name)).path()));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+             readOnly ? 1 : 0);
+}
+
+// A template installed as a link to a shared copy serves both commands alike.
+void tst_recommendationform::linkedTemplate()
+{
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    const QString shared = m_fx->path(QStringLiteral("shared ZJTJ.docx"));
+    QVERIFY(QFile::rename(templateFile(), shared));
+    QVERIFY(QFile::link(shared, templateFile()));
+    m_prompter->answerFile(output(QStringLiteral("blank.docx"))).answerFile(output(QStringLiteral("form.docx")));
+    documents::KBTJ_Click(*m_main);
+    documents::CreatMVNContent(*m_main, Id);
+    QCOMPARE(m_prompter->texts().filter(QStringLiteral("生成完毕")),
+             (QStringList{documents::BlankFormDone, documents::RecommendationDone}));
+    QCOMPARE(readFile(output(QStringLiteral("blank.docx"))), readFile(shared));
+    QCOMPARE(written(output(QStringLiteral("form.docx"))).table(1).cell(2, 2).text(), Id);
 }
 
 void tst_recommendationform::programFilesRefused_data()

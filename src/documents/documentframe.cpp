@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace documents {
@@ -68,21 +69,48 @@ QString templatePath(const QString &fileName)
     return ProgramFolder::resolve(QStringLiteral("Templete/") + fileName);
 }
 
-bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error)
+namespace {
+
+// The template's bytes, read once, and the document they hold.
+std::optional<QByteArray> readTemplate(const QString &fileName, docx::Document *doc, QString *error)
 {
     const QString path = templatePath(fileName);
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = QStringLiteral("找不到模板文件“%1”。").arg(QDir::toNativeSeparators(path));
-        return false;
+        return std::nullopt;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("无法读取模板文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return std::nullopt;
     }
     QString why;
-    if (!doc->load(path, &why)) {
+    if (!doc->loadBytes(bytes, &why)) {
         if (error)
-            *error = QStringLiteral("模板文件已损坏：%1").arg(why);
-        return false;
+            *error = QStringLiteral("模板文件已损坏：文件“%1”不是有效的Word文档：%2")
+                         .arg(QDir::toNativeSeparators(path), why);
+        return std::nullopt;
     }
-    return true;
+    return bytes;
+}
+
+} // namespace
+
+bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error)
+{
+    return readTemplate(fileName, doc, error).has_value();
+}
+
+bool copyTemplate(const QString &fileName, const QString &target, QString *error)
+{
+    docx::Document check;
+    const auto bytes = readTemplate(fileName, &check, error);
+    return bytes && docx::writeFile(target, *bytes, error);
 }
 
 void reportFailure(IPrompter &prompter, const QString &error)

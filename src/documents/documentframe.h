@@ -35,6 +35,9 @@ std::optional<QString> chooseOutput(IPrompter &prompter, const FileDialogSpec &d
 QString templatePath(const QString &fileName);
 // Reads template `fileName`; false, with the user's text, when it is missing or damaged.
 bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error);
+// Writes template `fileName` unchanged over `target` as a document is saved, once it was read as
+// a document; false, with the user's text, when it is missing or damaged or cannot be written.
+bool copyTemplate(const QString &fileName, const QString &target, QString *error);
 
 // Tells the user that the document was not made, and why.
 void reportFailure(IPrompter &prompter, const QString &error);

@@ -185,11 +185,9 @@ void KBTJ_Click(IMainWindow &main)
     const auto target = chooseOutput(prompter, saveDialog());
     if (!target)
         return;
-    // The template is the blank form; it is read first so that a damaged one is told, not copied.
-    docx::Document check;
+    // The template is the blank form; a damaged one is told, not copied.
     QString error;
-    if (!loadTemplate(RecommendationTemplate, &check, &error)
-        || !PhotoStore::copyReplace(templatePath(RecommendationTemplate), *target, &error)) {
+    if (!copyTemplate(RecommendationTemplate, *target, &error)) {
         reportFailure(prompter, error);
         return;
     }
