@@ -9,7 +9,10 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/lb.h"
 #include "documents/recommendationform.h"
+#include "documents/summaries.h"
+#include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
 #include "records/frmmavreninfo.h"
@@ -72,7 +75,11 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     m_lsvMain->setFocus();
 }
 
-frmain::~frmain() = default;
+frmain::~frmain()
+{
+    // The editor's summary goes with the main window that wired it.
+    frmZJGroup::setReportHandler({});
+}
 
 void frmain::buildToolbar(QWidget *client)
 {
@@ -206,9 +213,10 @@ void frmain::connectCommands()
     // Documents and custom reports.
     wire(nullptr, ZJTJ, &frmain::recommendationForm);
     wire(nullptr, KBTJ, &frmain::blankForm);
-    notYetBuilt(nullptr, TJZJHZB);
-    notYetBuilt(nullptr, ZJHZ);
-    notYetBuilt(nullptr, ZDYBB);
+    wire(nullptr, TJZJHZB, &frmain::writeRecommendedSummary);
+    wire(nullptr, ZJHZ, &frmain::writePanelSummary);
+    frmZJGroup::setReportHandler(&documents::panelSummary);
+    wire(nullptr, ZDYBB, &frmain::showReportManager);
     // Export, import (through runImport) and code maintenance.
     notYetBuilt(Cmd_DC, DC);
     notYetBuilt(Cmd_DataIn, DR);
@@ -316,6 +324,10 @@ void frmain::blankForm() { documents::KBTJ_Click(*this); }
 void frmain::addToCandidates() { panels::addCandidates(*this); }
 void frmain::editCandidates() { panels::openPanelWork(*this); }
 void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
+
+void frmain::writeRecommendedSummary() { documents::recommendedSummary(*this); }
+void frmain::writePanelSummary() { documents::panelSummaryFromMenu(*this); }
+void frmain::showReportManager() { openReportManager(*this); }
 
 void frmain::closeEvent(QCloseEvent *event)
 {

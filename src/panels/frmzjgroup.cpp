@@ -104,6 +104,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     placement::place(ProgressBar1, 240, 10560, 14655, 255);
+    m_progress = std::make_unique<ProgressBarSink>(ProgressBar1);
 
     Cmd_Report->setEnabled(bool(s_reportHandler));
 
