@@ -484,23 +484,28 @@ void tst_recommendationform::unwritableTarget_data()
 {
     QTest::addColumn<bool>("blank");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("readOnly"); // an existing file marked read-only, else a folder that does not exist
-    QTest::newRow("form, read-only file") << false << "推荐表.docx" << true;
-    QTest::newRow("blank, read-only file") << true << "推荐表.docx" << true;
-    QTest::newRow("form, no such folder") << false << "no folder/推荐表.docx" << false;
-    QTest::newRow("blank, no such folder") << true << "no folder/推荐表.docx" << false;
+    QTest::addColumn<QString>("state"); // of the chosen file: "read-only", "open" or in "no folder"
+    for (const bool blank : {false, true}) {
+        const QString command = blank ? QStringLiteral("blank, ") : QStringLiteral("form, ");
+        QTest::newRow(qPrintable(command + "read-only file")) << blank << "推荐表.docx" << "read-only";
+        QTest::newRow(qPrintable(command + "open in a word processor")) << blank << "推荐表.docx" << "open";
+        QTest::newRow(qPrintable(command + "no such folder")) << blank << "no folder/推荐表.docx" << "no folder";
+    }
 }
 
 void tst_recommendationform::unwritableTarget()
 {
     QFETCH(bool, blank);
     QFETCH(QString, name);
-    QFETCH(bool, readOnly);
+    QFETCH(QString, state);
     QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
-    if (readOnly) {
+    if (state != "no folder")
         QVERIFY(writeFile(output(name), "keep me"));
+    if (state == "read-only")
         QVERIFY(QFile::setPermissions(output(name), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    }
+    if (state == "open")
+        QVERIFY(writeFile(output(".~lock." + name + "#"), "the word processor's lock"));
+    const QStringList before = QDir(m_out->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     m_prompter->answerFile(output(name));
     if (blank)
         documents::KBTJ_Click(*m_main);
@@ -509,12 +514,9 @@ void tst_recommendationform::unwritableTarget()
     QCOMPARE(m_prompter->shown().size(), 2);
     QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral("文档没有生成：")), qPrintable(m_prompter->lastText()));
     QCOMPARE(m_prompter->shown().last().icon, Icon::Exclamation);
-    if (readOnly)
+    if (state != "no folder")
         QCOMPARE(readFile(output(name)), QByteArray("keep me"));
-    else
-        QVERIFY(!QFileInfo::exists(QFileInfo(output(name)).path()));
-    QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
-             readOnly ? 1 : 0);
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 // A template installed as a link to a shared copy serves both commands alike.

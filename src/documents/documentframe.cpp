@@ -1,6 +1,7 @@
 #include "documentframe.h"
 
 #include "docx.h"
+#include "officelock.h"
 
 #include "core/mainhost.h"
 #include "core/programfolder.h"
@@ -99,6 +100,16 @@ std::optional<QByteArray> readTemplate(const QString &fileName, docx::Document *
     return bytes;
 }
 
+// A file that a word processor holds open is in use there: it would write over the new one.
+bool checkNotInUse(const QString &target, QString *error)
+{
+    if (!office::isOpenInWordProcessor(target))
+        return true;
+    if (error)
+        *error = QStringLiteral("文件“%1”正被其他程序打开，请先关闭它。").arg(QDir::toNativeSeparators(target));
+    return false;
+}
+
 } // namespace
 
 bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error)
@@ -108,6 +119,8 @@ bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error)
 
 bool copyTemplate(const QString &fileName, const QString &target, QString *error)
 {
+    if (!checkNotInUse(target, error))
+        return false;
     docx::Document check;
     const auto bytes = readTemplate(fileName, &check, error);
     return bytes && docx::writeFile(target, *bytes, error);
@@ -123,7 +136,8 @@ bool writeFromTemplate(IPrompter &prompter, const QString &templateFile, const Q
 {
     docx::Document doc;
     QString error;
-    if (!loadTemplate(templateFile, &doc, &error) || !fill(doc, &error) || !doc.save(target, &error)) {
+    if (!checkNotInUse(target, &error) || !loadTemplate(templateFile, &doc, &error) || !fill(doc, &error)
+        || !doc.save(target, &error)) {
         reportFailure(prompter, error);
         return false;
     }
