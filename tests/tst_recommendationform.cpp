@@ -337,6 +337,7 @@ void tst_recommendationform::photo_data()
     QTest::newRow("folder in another case") << Id << "photo/" + Id << pictureBytes("PNG") << "word/media/image1.png";
     QTest::newRow("two characters") << "ab" << "Photo/ab" << pictureBytes("PNG") << "";
     QTest::newRow("not a plain name") << "../outside" << "outside" << pictureBytes("PNG") << "";
+    QTest::newRow("a link is no photo") << Id << "Photo/" + Id + " -> elsewhere.png" << pictureBytes("PNG") << "";
 }
 
 void tst_recommendationform::photo()
@@ -349,7 +350,10 @@ void tst_recommendationform::photo()
     if (!photoFile.isEmpty()) {
         if (photoFile.startsWith("photo/"))
             QVERIFY(QDir(m_fx->root()).rename("Photo", "photo"));
-        QVERIFY(writeFile(m_fx->path(photoFile), bytes));
+        const QStringList link = photoFile.split(" -> "); // a link to a picture outside the folder
+        QVERIFY(writeFile(m_fx->path(link.last()), bytes));
+        if (link.size() == 2)
+            QVERIFY(QFile::link(m_fx->path(link.last()), m_fx->path(link.first())));
     }
     m_prompter->answerFile(output());
     documents::CreatMVNContent(*m_main, id);
