@@ -116,6 +116,14 @@ QByteArray imageBytes(const char *format, QSize size = QSize(40, 20))
     return bytes;
 }
 
+// Qt reads GIF but cannot write it: a picture of one white pixel.
+QByteArray gifBytes()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00"
+                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      43);
+}
+
 int count(const pugi::xml_node &root, const char *xpath) { return int(root.select_nodes(xpath).size()); }
 
 } // namespace
@@ -499,6 +507,7 @@ void tst_docx::picture_data()
     QTest::newRow("jpg") << imageBytes("JPG") << "word/media/image1.jpeg" << "image/jpeg" << true;
     QTest::newRow("png") << imageBytes("PNG") << "word/media/image1.png" << "image/png" << true;
     QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true;
+    QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true;
     QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false;
 }
 
