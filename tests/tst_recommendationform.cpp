@@ -9,6 +9,7 @@
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
+#include "core/schema.h"
 #include "documents/documentframe.h"
 #include "documents/docx.h"
 #include "documents/recommendationform.h"
@@ -148,6 +149,8 @@ private slots:
     void templateLayout();
     void everyMappedCell_data();
     void everyMappedCell();
+    void valueKinds_data();
+    void valueKinds();
     void photo_data();
     void photo();
     void unreadablePhoto();
@@ -321,6 +324,39 @@ void tst_recommendationform::everyMappedCell()
     QVERIFY(!doc.text().contains(QStringLiteral("不打印的获奖信息")));
     QVERIFY(!hasPicture(doc));
     QCOMPARE(doc.table(1).cell(documents::PhotoRow, documents::PhotoColumn).text(), QStringLiteral("照片"));
+}
+
+// The values a stored record may hold beyond the fixture record's: empty, negative, textual.
+void tst_recommendationform::valueKinds_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty mark") << "KXYS" << QVariant() << "否";
+    QTest::newRow("mark 0") << "GCYS" << QVariant(0) << "否";
+    QTest::newRow("mark as text") << "GCYS" << QVariant("1") << "是";
+    QTest::newRow("year without month") << "MVN_BIRTH" << QVariant(1982) << "1982-0";
+    QTest::newRow("empty code") << "CODE_03_ID" << QVariant() << "";
+    QTest::newRow("negative code") << "CODE_03_ID" << QVariant(-1) << "";
+    QTest::newRow("code past 16 bits") << "CODE_03_ID" << QVariant(65539) << "";
+    QTest::newRow("code as text") << "CODE_03_ID" << QVariant(" 3 ") << "中国科学院";
+    QTest::newRow("number as text") << "MVN_POSTCODE" << QVariant(100083) << "100083";
+}
+
+void tst_recommendationform::valueKinds()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    const QStringList columns = Schema::mavrenColumns();
+    QVariantList record(columns.size(), QVariant(0));
+    record[columns.indexOf(field)] = stored;
+    const auto &cells = documents::recommendationCells();
+    const auto cell = std::find_if(cells.begin(), cells.end(), [&](const documents::FormCell &c) {
+        return QLatin1String(c.field) == field;
+    });
+    QVERIFY(cell != cells.end());
+    QCOMPARE(documents::cellValue(*cell, record), text);
 }
 
 void tst_recommendationform::photo_data()
