@@ -1,6 +1,7 @@
 #include "core/mdlmain.h"
 #include "core/prompter.h"
 #include "core/singleinstance.h"
+#include "core/windowplacement.h"
 #include "mainwindow/frmain.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    placement::setUpApplication();
     // The program speaks Chinese: the standard dialogs' buttons too.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
