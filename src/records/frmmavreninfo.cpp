@@ -78,7 +78,7 @@ frmMavrenInfo::frmMavrenInfo(IMainWindow &main) : QWidget(nullptr), m_main(main)
 
     setObjectName(QStringLiteral("frmMavrenInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Talvenor(V1.1)"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -88,6 +88,7 @@ frmMavrenInfo::frmMavrenInfo(IMainWindow &main) : QWidget(nullptr), m_main(main)
 
     buildControls();
     layOut();
+    placement::ownBy(this, main.widget());
 }
 
 frmMavrenInfo::~frmMavrenInfo() = default;
