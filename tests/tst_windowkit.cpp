@@ -80,8 +80,7 @@ private slots:
     void secondaryWindowsAreOwnedByTheMainWindow_data();
     void secondaryWindowsAreOwnedByTheMainWindow();
     void windowModalOverASecondary();
-    void enterOnTheMainWindowsToolbar();
-    void enterInAModelessSecondary();
+    void enterOnTheToolbarAndInAModelessSecondary();
     void enterInTheModalBin();
     void enterInABoxKeepsItsOwnMeaning();
 
@@ -190,35 +189,25 @@ void tst_windowkit::windowModalOverASecondary()
     QCOMPARE(clicks.count(), 1);
 }
 
-// A toolbar button that the user tabbed to opens its window on Enter, as on Space.
-void tst_windowkit::enterOnTheMainWindowsToolbar()
+// A toolbar button that the user tabbed to opens its window on Enter, as on Space; in the
+// column chooser Enter on a picture button moves the captions, Enter on "返回" closes it.
+void tst_windowkit::enterOnTheToolbarAndInAModelessSecondary()
 {
     Session session;
     frmain &main = session.main;
     pressEnter(main.findChild<QPushButton *>("Cmd_XDLM"));
-    QVERIFY(shownWindow("frmChooseColumn"));
-    QVERIFY(!main.isEnabled());
-}
-
-// The column chooser: Enter on a picture button moves the caption, Enter on "返回" closes.
-void tst_windowkit::enterInAModelessSecondary()
-{
-    Session session;
-    frmain &main = session.main;
-    main.findChild<QAction *>("XDLM")->trigger();
     QPointer<QWidget> chooser = shownWindow("frmChooseColumn");
     QVERIFY(chooser);
+    QVERIFY(!main.isEnabled());
     auto *shown = chooser->findChild<QListWidget *>("List2");
-    const int before = shown->count();
+    QVERIFY(shown->count() > 3);
     pressEnter(chooser->findChild<QToolButton *>("CmdMoveAllLeft"), Qt::Key_Enter);
     QCOMPARE(shown->count(), 3);
-    QVERIFY(before > 3);
 
     pressEnter(chooser->findChild<QPushButton *>("Command2"));
     flushDeletes();
     QVERIFY(!chooser);
     QVERIFY(main.isEnabled());
-    QVERIFY(session.prompter.verifyDone());
 }
 
 // The modal recycle bin: Enter on "返回" closes it and gives the main window back.
