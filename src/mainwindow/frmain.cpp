@@ -2,6 +2,7 @@
 
 #include "querycommands.h"
 
+#include "codes/codecommands.h"
 #include "core/appstate.h"
 #include "core/clslistview.h"
 #include "core/listcontrol.h"
@@ -211,7 +212,7 @@ void frmain::connectCommands()
     // Export, import (through runImport) and code maintenance.
     notYetBuilt(Cmd_DC, DC);
     notYetBuilt(Cmd_DataIn, DR);
-    notYetBuilt(nullptr, DMWH);
+    wire(nullptr, DMWH, &frmain::maintainCodes);
     // The window's own.
     wire(nullptr, help, &frmain::showHelp);
     wire(nullptr, TC, &frmain::exitProgram);
@@ -289,6 +290,7 @@ void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("CO
 void frmain::deleteRecords() { deleteSelected(*this); }
 void frmain::changeIdNumber() { ::changeIdNumber(*this); }
 void frmain::showRecycleBin() { openRecycleBin(*this); }
+void frmain::maintainCodes() { openCodeMaintenance(*this); }
 
 void frmain::chooseColumns() { openColumnChooser(*this); }
 

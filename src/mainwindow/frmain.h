@@ -74,6 +74,7 @@ private:
     void deleteRecords();  // Cmd_DELETE, ZJXXSC
     void changeIdNumber(); // XGSFZH
     void showRecycleBin(); // HSZ
+    void maintainCodes();  // DMWH: code maintenance behind the password
 
     void chooseColumns(); // "选定栏目": the column chooser
     void searchData();    // "数据查询": a new query window
