@@ -518,6 +518,7 @@ void tst_reportwindows::finishRefusedWhileFilesOpen_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("working copy") << "Templete/ZDY_REPORT/ZDY_Report1.docx"
                                   << "'ZDY_Report1.docx'文件打开中，完成操作，请先关闭该文件！";
+    QTest::newRow("previous preview") << "Templete/zdbb_print.docx" << "'%1'文件打开中，完成操作，请先关闭该文件！";
     QTest::newRow("saved template") << "Templete/ZDY_Report1.docx" << "'%1'文件打开中，完成操作，请先关闭该文件！";
 }
 
@@ -531,14 +532,18 @@ void tst_reportwindows::finishRefusedWhileFilesOpen()
     dybb *w = wizard();
     child<QLineEdit>(w, "bbt")->setText(QStringLiteral("改过的标题"));
     click(w, "wc1");
+    const QString output = m_fixture->path("Templete/zdbb_print.docx");
+    QVERIFY(touch(output));
     QVERIFY(lockAsOpen(m_fixture->path(open)));
     click(w, "wc2");
     message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(m_fixture->path(open)));
     QCOMPARE(m_prompter->texts(), QStringList{message});
     QCOMPARE(report::ActionStatus, 1);
-    // Nothing was written: the row, the template and the output are as they were.
+    // Nothing was written: the row, the template and the previous preview are as they were.
     QCOMPARE(catalogue().first().at(1), QVariant("专家名单"));
-    QVERIFY(!QFile::exists(m_fixture->path("Templete/zdbb_print.docx")));
+    QFile previous(output);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("x"));
     QVERIFY(m_main->viewer().opened.isEmpty());
     QVERIFY(wizard());
 }
