@@ -356,20 +356,23 @@ void tst_reportwindows::keepingTheLastOutput_data()
 {
     QTest::addColumn<bool>("outputThere");
     QTest::addColumn<Answer>("answer");
-    QTest::newRow("kept") << true << Answer::Yes;
-    QTest::newRow("no output") << false << Answer::Yes;
-    QTest::newRow("answered no") << true << Answer::No;
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::newRow("kept") << true << Answer::Yes << true;
+    QTest::newRow("kept in a documents folder made for it") << true << Answer::Yes << false;
+    QTest::newRow("no output") << false << Answer::Yes << true;
+    QTest::newRow("answered no") << true << Answer::No << true;
 }
 
 void tst_reportwindows::keepingTheLastOutput()
 {
     QFETCH(bool, outputThere);
     QFETCH(Answer, answer);
+    QFETCH(bool, documentsFolder);
     const QString kept = report::keptCopyPath();
     QVERIFY2(kept.startsWith(m_home.path()), qPrintable(kept));
-    QFile::remove(kept);
-    QVERIFY(touch(kept + QStringLiteral(".old")));
-    QVERIFY(QFile::rename(kept + QStringLiteral(".old"), kept));
+    QDir(QFileInfo(kept).absolutePath()).removeRecursively();
+    if (documentsFolder)
+        QVERIFY(touch(kept));
     if (outputThere) {
         QFile output(m_fixture->path("Templete/zdbb_print.docx"));
         QVERIFY(output.open(QIODevice::WriteOnly));
