@@ -13,6 +13,7 @@
 #include "exchange/codeexchange.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
+#include "mainwindow/frmain.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -243,6 +245,7 @@ private slots:
 
     // Both
     void twoInstallations();
+    void mainWindowCommands();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -1169,6 +1172,40 @@ void tst_exchange::twoInstallations()
     QCOMPARE(pictureColour(b.path("Photo/" + IdA)), QColor(Qt::green));
     QCOMPARE(pictureColour(b.path("Photo/" + IdB)), QColor(Qt::blue));
     QCOMPARE(b.value("select MVN_NAME from mavren where MVN_IDCARD = ?", {IdD}).toString(), QStringLiteral("本地"));
+}
+
+void tst_exchange::mainWindowCommands()
+{
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}, {"CODE_01_ID", 1}}));
+    QVERIFY(f.addSpecialist(IdB, {{"MVN_NAME", "李娜"}, {"CODE_01_ID", 2}}));
+    state::ListFilter = Statement(" where CODE_01_ID = ?", {1});
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+
+    prompter.answer(Answer::Yes).answerFile(out("Main.mdb"));
+    main.findChild<QPushButton *>("Cmd_DC")->click();
+    QCOMPARE(prompter.lastText(), Done);
+    {
+        Side exchange(out("Main/Main.mdb"));
+        QCOMPARE(exchange.rows("select MVN_IDCARD from mavren"), QList<QVariantList>{{IdA}});
+    }
+
+    // The import lists every record; the query stays for the next rebuild.
+    prompter.answerFile(out("Main/Main.mdb")).answer(Answer::Yes).answer(Answer::No);
+    main.findChild<QPushButton *>("Cmd_DataIn")->click();
+    QCOMPARE(prompter.lastText(), Imported);
+    QCOMPARE(main.lsvMain().itemCount(), 2);
+    QCOMPARE(state::ListFilter, Statement(" where CODE_01_ID = ?", {1}));
+
+    // A cancelled dialog leaves the list alone.
+    main.refreshList(state::ListFilter);
+    prompter.answerFile(std::nullopt);
+    main.findChild<QPushButton *>("Cmd_DataIn")->click();
+    QCOMPARE(main.lsvMain().itemCount(), 1);
+    QCOMPARE(state::DialogCancelCode, 0);
+    QVERIFY(prompter.verifyDone());
 }
 
 QTEST_MAIN(tst_exchange)

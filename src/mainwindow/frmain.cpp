@@ -8,6 +8,8 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "exchange/datain.h"
+#include "exchange/dataout.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
 #include "records/recordcommands.h"
@@ -207,8 +209,8 @@ void frmain::connectCommands()
     notYetBuilt(nullptr, ZJHZ);
     notYetBuilt(nullptr, ZDYBB);
     // Export, import (through runImport) and code maintenance.
-    notYetBuilt(Cmd_DC, DC);
-    notYetBuilt(Cmd_DataIn, DR);
+    wire(Cmd_DC, DC, &frmain::exportData);
+    wire(Cmd_DataIn, DR, &frmain::importData);
     notYetBuilt(nullptr, DMWH);
     // The window's own.
     wire(nullptr, help, &frmain::showHelp);
@@ -278,6 +280,12 @@ void frmain::runImport(const std::function<void()> &dataIn)
     if (state::DialogCancelCode != state::CancelCode)
         refreshList({});
     state::DialogCancelCode = 0;
+}
+
+void frmain::exportData() { exchange::Data_Out(*this); }
+void frmain::importData()
+{
+    runImport([this] { exchange::Data_In(*this); });
 }
 
 void frmain::addRecord() { records::openRecordForm(*this, QStringLiteral("ADD")); }

@@ -75,6 +75,9 @@ private:
     void changeIdNumber(); // XGSFZH
     void showRecycleBin(); // HSZ
 
+    void exportData(); // Cmd_DC, DC: Data_Out
+    void importData(); // Cmd_DataIn, DR: Data_In through runImport
+
     void chooseColumns(); // "选定栏目": the column chooser
     void searchData();    // "数据查询": a new query window
     void showHelp();
