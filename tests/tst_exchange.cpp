@@ -602,6 +602,10 @@ void tst_exchange::importValues()
     QVERIFY(b.first().at(4).isNull());
     QCOMPARE(pictureColour(f.path("Photo/" + IdA)), QColor(Qt::green));
     QCOMPARE(pictureColour(f.path("Photo/" + IdB)), QColor(Qt::blue));
+    // The main database is back in its own journal mode, without a log beside it.
+    QCOMPARE(f.value("pragma journal_mode").toString(), QStringLiteral("delete"));
+    QCOMPARE(f.value("pragma synchronous").toInt(), 2);
+    QVERIFY(!QFileInfo::exists(f.path("DB/MVNDB.mdb-wal")));
 }
 
 void tst_exchange::importProgress()
@@ -1057,7 +1061,7 @@ void tst_exchange::importChild()
 void tst_exchange::killedImport()
 {
     const Fixture &f = *m_fixture;
-    constexpr int Rows = 10000;
+    constexpr int Rows = 4000;
     constexpr int Photos = 400;
     const QString path = f.path("In/In.mdb");
     QVERIFY(makeExchange(path));
@@ -1087,7 +1091,7 @@ void tst_exchange::killedImport()
     const QByteArray pristine = fileBytes(mainPath);
 
     // Killed at a different moment each round, the import leaves whole records and their photos only.
-    for (int round = 0; round < 6; ++round) {
+    for (int round = 0; round < 10; ++round) {
         QFile restore(mainPath);
         QVERIFY(restore.open(QIODevice::WriteOnly | QIODevice::Truncate));
         restore.write(pristine);

@@ -80,6 +80,45 @@ QString childFolder(const QString &dir, const QString &name)
     return parent.filePath(name);
 }
 
+// One import commits every record on its own. In write-ahead mode a commit appends to the log
+// without syncing the database file, so that ten thousand of them cost little more than one; a
+// killed import still leaves whole records, which SQLite recovers from the log on the next open.
+// The main database returns to its own journal mode when the import ends.
+class QuickCommits
+{
+public:
+    explicit QuickCommits(const QSqlDatabase &db) : m_db(db)
+    {
+        m_journal = pragma(QStringLiteral("journal_mode")).toLower();
+        m_synchronous = pragma(QStringLiteral("synchronous"));
+        if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal"))
+            (void)pragma(QStringLiteral("synchronous = normal"));
+    }
+    ~QuickCommits()
+    {
+        // Only values the database gave go back, and only those of a fixed list.
+        static const QStringList journals{"delete", "truncate", "persist", "memory", "wal", "off"};
+        if (journals.contains(m_journal))
+            (void)pragma(QStringLiteral("journal_mode = ") + m_journal);
+        bool ok = false;
+        const int level = m_synchronous.toInt(&ok);
+        if (ok && level >= 0 && level <= 3)
+            (void)pragma(QStringLiteral("synchronous = %1").arg(level));
+    }
+    QuickCommits(const QuickCommits &) = delete;
+    QuickCommits &operator=(const QuickCommits &) = delete;
+
+private:
+    QString pragma(const QString &text) const
+    {
+        return db::scalar(m_db, Statement(QStringLiteral("pragma ") + text)).value_or(QVariant()).toString();
+    }
+
+    QSqlDatabase m_db;
+    QString m_journal;
+    QString m_synchronous;
+};
+
 // Writes the records of one import into the main database, each in its own transaction, and
 // copies each record's photo once it is committed.
 class RecordImport
@@ -274,6 +313,7 @@ void Data_In(IMainWindow &main)
 
     QStringList problems;
     {
+        const QuickCommits quick(db::MainConnection());
         RecordImport records(*FieldNames, childFolder(QFileInfo(*path).absolutePath(), QStringLiteral("Photo")));
         IProgressSink &bar = main.PgrBar();
         const int count = int(content->rows.size());
