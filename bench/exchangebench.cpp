@@ -90,7 +90,7 @@ bool fail(const QString &what)
 QString idOf(int i) { return QStringLiteral("1101011960%1").arg(i, 8, 10, QLatin1Char('0')); }
 
 // Specialists with every column in use, some texts empty and some Null, as real records have them.
-bool writeSpecialists(const QSqlDatabase &db, int rows)
+bool writeSpecialists(const QSqlDatabase &db, int rows, quint32 seed)
 {
     QString error;
     const QStringList &columns = Schema::mavrenColumns();
@@ -101,7 +101,7 @@ bool writeSpecialists(const QSqlDatabase &db, int rows)
     QSqlQuery query(db);
     if (!tx.isActive() || !query.prepare("insert into mavren values (" + marks.join(',') + ")"))
         return fail(error + query.lastError().text());
-    QRandomGenerator random(20240611);
+    QRandomGenerator random(seed);
     for (int i = 0; i < rows; ++i) {
         query.bindValue(0, idOf(i));
         for (int k = 1; k < columns.size(); ++k) {
@@ -115,7 +115,7 @@ bool writeSpecialists(const QSqlDatabase &db, int rows)
             else if (const int roll = int(random.bounded(10)); roll == 0)
                 value = QStringLiteral("");
             else if (roll > 1)
-                value = QStringLiteral("第%1条记录的%2号字段").arg(i).arg(k);
+                value = QStringLiteral("第%1条记录的%2号字段（%3）").arg(i).arg(k).arg(seed);
             query.bindValue(k, value);
         }
         if (!query.exec())
@@ -211,11 +211,13 @@ int runBench(int rows)
     QString error;
     if (!Schema::layOutProgramFolder(a, &error) || !Schema::layOutProgramFolder(b, &error))
         return fail(error), 1;
-    // B holds the same records: every one of them is asked about, and answered "all".
-    if (!openMain(a) || !writeSpecialists(db::MainConnection(), rows) || !writePhotos(a + "/Photo", rows))
-        return 1;
-    db::close(QLatin1String(db::MainConnectionName));
-    if (!replaceFile(a + "/DB/MVNDB.mdb", b + "/DB/MVNDB.mdb") || !openMain(a))
+    // B holds older versions of the same records: every one of them is asked about, answered
+    // "all", and really rewritten.
+    for (const auto &[root, seed] : {std::pair{b, 1u}, std::pair{a, 2u}}) {
+        if (!openMain(root) || !writeSpecialists(db::MainConnection(), rows, seed))
+            return 1;
+    }
+    if (!writePhotos(a + "/Photo", rows))
         return 1;
 
     BenchPrompter prompter;
