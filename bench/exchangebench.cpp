@@ -11,6 +11,7 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/schema.h"
+#include "core/viewer.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
 
@@ -72,10 +73,12 @@ public:
     void showMain() override {}
     void refreshList(const Statement &) override {}
     IPrompter &prompter() override { return m_prompter; }
+    IViewer &viewer() override { return m_viewer; }
     QWidget *widget() override { return &m_widget; }
 
 private:
     IPrompter &m_prompter;
+    DesktopViewer m_viewer; // never used: the exchange opens no document
     QWidget m_widget;
     ListControl *m_list;
     ProgressValue m_bar;

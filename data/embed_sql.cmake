@@ -1,10 +1,15 @@
-# Writes each SQL file as a raw string constant: <stem>Sql().
-set(out "// Generated from data/*.sql\n#include <QString>\nnamespace schema_sql {\n")
+# Writes each installation file as a raw string constant named by its stem and extension:
+# mavren.sql gives mavrenSql(), mavren.ini gives mavrenIni().
+set(out "// Generated from data/\n#include <QString>\nnamespace schema_sql {\n")
 string(REPLACE "|" ";" inputs "${IN}")
 foreach(file ${inputs})
     get_filename_component(stem ${file} NAME_WE)
+    get_filename_component(ext ${file} LAST_EXT)
+    string(SUBSTRING "${ext}" 1 1 first)
+    string(SUBSTRING "${ext}" 2 -1 rest)
+    string(TOUPPER "${first}" first)
     file(READ ${file} text)
-    string(APPEND out "QString ${stem}Sql() { return QStringLiteral(R\"__sql__(${text})__sql__\"); }\n")
+    string(APPEND out "QString ${stem}${first}${rest}() { return QStringLiteral(R\"__sql__(${text})__sql__\"); }\n")
 endforeach()
 string(APPEND out "}\n")
 file(WRITE ${OUT}.tmp "${out}")

@@ -1,3 +1,4 @@
+#include "codes/codepassword.h"
 #include "core/mdlmain.h"
 #include "core/prompter.h"
 #include "core/singleinstance.h"
@@ -7,8 +8,16 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Changing the code-maintenance password is a terminal command: no window opens.
+    if (argc == 2 && std::strcmp(argv[1], "--set-code-password") == 0) {
+        QCoreApplication app(argc, argv);
+        return codepassword::setPasswordCommand(stdin, stderr);
+    }
     QApplication app(argc, argv);
     // The program speaks Chinese: the standard dialogs' buttons too.
     QTranslator qtTexts;

@@ -91,6 +91,7 @@ private slots:
     void returnWritesNothing();
     void failingUpdateLeavesCatalogueUnchanged();
     void failedLoadLeavesMainEnabled();
+    void installedPairsAreTheChoosersPairs();
 };
 
 void tst_choosecolumn::init()
@@ -308,6 +309,32 @@ void tst_choosecolumn::failedLoadLeavesMainEnabled()
     QCOMPARE(prompter.shown().size(), 1);
     QVERIFY(fake.isMainEnabled());
     QVERIFY(fake.enabledChanges().isEmpty() || fake.enabledChanges().last());
+}
+
+// The installed catalogue names the committee, field and group columns with the captions the
+// chooser keeps together: a caption it did not know would let a pair be split.
+void tst_choosecolumn::installedPairsAreTheChoosersPairs()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QString error;
+    const auto rows = dbRecord::GetRows(Statement("select Field_Name, field_relate from field order by ID"), &error);
+    QVERIFY2(rows, qPrintable(error));
+    const QStringList parents{"CODE_11_ID", "CODE_13_ID", "CODE_15_ID"};
+    const QStringList groups{"CODE_12_ID", "CODE_14_ID", "CODE_16_ID"};
+    QStringList parentCaptions, groupCaptions;
+    for (const QVariantList &row : *rows) {
+        const QString caption = row.at(0).toString();
+        const QString relate = row.at(1).toString();
+        QCOMPARE(ColumnChoice::isParent(caption), parents.contains(relate));
+        QCOMPARE(ColumnChoice::isChild(caption), groups.contains(relate));
+        if (parents.contains(relate))
+            parentCaptions.append(caption);
+        if (groups.contains(relate))
+            groupCaptions.append(caption);
+    }
+    QCOMPARE(parentCaptions, (QStringList{Pairs["P1"], Pairs["P2"], Pairs["P3"]}));
+    QCOMPARE(groupCaptions, (QStringList{Pairs["C1"], Pairs["C2"], Pairs["C3"]}));
 }
 
 QTEST_MAIN(tst_choosecolumn)

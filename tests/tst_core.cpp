@@ -15,12 +15,17 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class tst_core : public QObject
 {
     Q_OBJECT
 private slots:
     void schemaPositions_data();
     void schemaPositions();
+    void schemaKinds_data();
+    void schemaKinds();
+    void keysIgnoreCaseAndTextsStayText();
     void installedCodeTables();
     void installedFieldCatalogue();
     void fieldRelateValidOverListedTables();
@@ -44,8 +49,27 @@ private slots:
     void resolverIgnoresCase();
     void folderListingAnswersAsResolver();
     void copyReplace();
+    void photoFolderLinksAndFifos();
+    void metafilesArePictures_data();
+    void metafilesArePictures();
     void progress();
 };
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
 
 // One row per table addressed by position: the built database must have exactly these columns.
 void tst_core::schemaPositions_data()
@@ -81,6 +105,114 @@ void tst_core::schemaPositions()
     QCOMPARE(Schema::backUpColumns().size(), Schema::BackUpColumnCount);
     QCOMPARE(Schema::mavrenColumns().at(Schema::mavren::codeColumn(10)), QStringLiteral("CODE_10_ID"));
     QCOMPARE(Schema::mavrenColumns().at(Schema::mavren::GCYS), QStringLiteral("GCYS"));
+}
+
+// The number columns of mavren: the years, the codes and the marks.
+QStringList mavrenNumbers()
+{
+    QStringList numbers{"GRD_TIME", "MVN_BIRTH"};
+    for (int p = Schema::mavren::CODE_01_ID; p <= Schema::mavren::GCYS; ++p)
+        numbers.append(Schema::mavrenColumns().at(p));
+    return numbers;
+}
+
+void tst_core::schemaKinds_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("numbers"); // every other column is text
+    QTest::addColumn<QString>("key");         // the primary key, empty for none
+    QTest::newRow("mavren") << "DB/MVNDB.mdb" << "mavren" << mavrenNumbers() << "MVN_IDCARD";
+    QTest::newRow("selectedmvn") << "DB/MVNDB.mdb" << "selectedmvn" << (mavrenNumbers() << "RealPSJG" << "code")
+                                 << "MVN_IDCARD";
+    // One entry per deletion: the ID number alone is no key of the bin.
+    QTest::newRow("BackUp") << "DB/MVNDB.mdb" << "BackUp" << mavrenNumbers() << "";
+    QTest::newRow("field") << "DB/MVNDB.mdb" << "field" << QStringList{"ID", "field_lenth", "Field_IsShow", "orderby"}
+                           << "ID";
+    QTest::newRow("code") << "DB/MVNDB.mdb" << "code" << QStringList{"ID"} << "ID";
+    QTest::newRow("CODE_07") << "DB/MVNDB.mdb" << "CODE_07" << QStringList{"code_name"} << "";
+    QTest::newRow("CODE_12") << "DB/MVNDB.mdb" << "CODE_12" << QStringList{"code_name"} << "";
+    QTest::newRow("exchange mavren") << "DB/Templete.mdb" << "mavren" << mavrenNumbers() << "MVN_IDCARD";
+}
+
+// Kinds and defaults as the data model gives them: a text column holds text and defaults to Null,
+// a number column holds a whole number and defaults to 0.
+void tst_core::schemaKinds()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(QStringList, numbers);
+    QFETCH(QString, key);
+    const QString path = qEnvironmentVariable("MAVREN_PROGRAM_DIR") + QLatin1Char('/') + database;
+    QString error;
+    QVERIFY2(db::open("schema-kinds", path, db::OpenMode::ReadOnly, &error), qPrintable(error));
+    QStringList faults;
+    int columns = 0;
+    {
+        QSqlQuery info(QSqlDatabase::database("schema-kinds"));
+        QVERIFY(info.exec(QStringLiteral("pragma table_info(%1)").arg(quoteName(table))));
+        while (info.next()) {
+            ++columns;
+            const QString name = info.value("name").toString();
+            const QString type = info.value("type").toString().toUpper();
+            const QVariant defaultValue = info.value("dflt_value");
+            const bool isKey = info.value("pk").toInt() != 0;
+            const bool number = numbers.contains(name);
+            if (type != (number ? "INTEGER" : "TEXT"))
+                faults.append(name + " is " + type);
+            if (isKey != (name == key))
+                faults.append(name + (isKey ? " is a key" : " is no key"));
+            const bool nullDefault = defaultValue.isNull() || defaultValue.toString().toUpper() == "NULL";
+            if (!isKey && (number ? defaultValue.toString() != "0" : !nullDefault))
+                faults.append(name + " defaults to " + defaultValue.toString());
+        }
+    }
+    db::close("schema-kinds");
+    QVERIFY(columns > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
+}
+
+// An ID number's check digit x and X are one key; a text column keeps "010010" as typed (a
+// column of number kind would make it 10010).
+void tst_core::keysIgnoreCaseAndTextsStayText()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString lower = QStringLiteral("11010519491231002x");
+    const QString upper = QStringLiteral("11010519491231002X");
+    for (const QString &table : {QStringLiteral("mavren"), QStringLiteral("selectedmvn"), QStringLiteral("BackUp")}) {
+        const QStringList names = table == "mavren"        ? Schema::mavrenColumns()
+                                  : table == "selectedmvn" ? Schema::candidateColumns()
+                                                           : Schema::backUpColumns();
+        const QStringList numbers = mavrenNumbers() << "RealPSJG" << "code";
+        QStringList texts;
+        for (const QString &name : names) {
+            if (!numbers.contains(name) && name != "MVN_IDCARD")
+                texts.append(name);
+        }
+        QStringList marks(texts.size() + 1, QStringLiteral("?"));
+        QVariantList values{lower};
+        for (qsizetype k = 0; k < texts.size(); ++k)
+            values.append(QStringLiteral("010010"));
+        QVERIFY(f.exec(QStringLiteral("insert into %1 (MVN_IDCARD,%2) values (%3)")
+                           .arg(table, texts.join(','), marks.join(',')),
+                       values));
+        QVERIFY(f.exec(QStringLiteral("insert into %1 (MVN_IDCARD) values ('010010')").arg(table)));
+        QCOMPARE(f.value(QStringLiteral("select count(*) from %1 where MVN_IDCARD=?").arg(table), {upper}).toInt(), 1);
+        QCOMPARE(f.value(QStringLiteral("select count(*) from %1 where MVN_IDCARD in (?, ?)").arg(table),
+                         {QStringLiteral("010010"), lower}).toInt(), 2);
+        for (const QString &name : texts)
+            QCOMPARE(f.value(QStringLiteral("select typeof(%1) || ':' || %1 from %2 where MVN_IDCARD=?")
+                                 .arg(name, table),
+                             {upper})
+                         .toString(),
+                     QStringLiteral("text:010010"));
+        QCOMPARE(f.value(QStringLiteral("select typeof(MVN_IDCARD) from %1 where MVN_IDCARD='010010'").arg(table))
+                     .toString(),
+                 QStringLiteral("text"));
+    }
+    // A second row under the same key in another letter case is refused where the ID is the key.
+    QVERIFY(!QSqlQuery(f.db()).exec(QStringLiteral("insert into mavren (MVN_IDCARD) values ('%1')").arg(upper)));
 }
 
 void tst_core::installedCodeTables()
@@ -440,6 +572,85 @@ void tst_core::copyReplace()
     QVERIFY(PhotoStore::moveReplace(dir.filePath("a"), dir.filePath("c"), &error));
     QVERIFY(!QFile::exists(dir.filePath("a")));
     QCOMPARE(read("c"), QByteArray("new"));
+}
+
+// Files planted in the photo folders under a photo's name: a link to another file, a FIFO.
+void tst_core::photoFolderLinksAndFifos()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    using PhotoStore::Folder;
+    const QString outside = f.path("outside.txt");
+    QVERIFY(writeBytes(outside, "the user's own file"));
+    QVERIFY(f.writePicture("pick.png", Qt::blue));
+    QVERIFY(f.writePicture("Photo/REAL", Qt::green));
+    QVERIFY(QFile::link(outside, f.path("Photo/LINK")));
+    QVERIFY(QFile::link(outside, f.path("DelPhoto/REAL")));
+    QVERIFY(QFile::link(f.path("pick.png"), f.path("Photo/PICTURE")));
+    QCOMPARE(::mkfifo(QFile::encodeName(f.path("Photo/FIFO")).constData(), 0600), 0);
+
+    // None of them is a photo, and none is read as one; a FIFO never blocks.
+    const PhotoStore::FolderListing photos(Folder::Photo);
+    for (const char *id : {"LINK", "PICTURE", "FIFO"}) {
+        QVERIFY2(!PhotoStore::hasPhoto(Folder::Photo, id), id);
+        QVERIFY2(!photos.hasPhoto(id), id);
+        QVERIFY2(PhotoStore::loadPhoto(Folder::Photo, id).isNull(), id);
+    }
+    QVERIFY(!PhotoStore::loadPhoto(Folder::Photo, "REAL").isNull());
+    QVERIFY(PhotoStore::loadPicture(f.path("Photo/FIFO")).isNull());
+    QVERIFY(!PhotoStore::isPicture(f.path("Photo/FIFO")));
+    QString error;
+    QVERIFY(!PhotoStore::copyReplace(f.path("Photo/FIFO"), f.path("copy"), &error));
+    QVERIFY(!QFile::exists(f.path("copy")));
+    // A link is a source only where the user chose the file.
+    QVERIFY(!PhotoStore::copyReplace(f.path("Photo/PICTURE"), f.path("copy"), &error));
+    QVERIFY(PhotoStore::copyReplace(f.path("Photo/PICTURE"), f.path("copy"), &error, PhotoStore::Links::Follow));
+    QCOMPARE(readAll(f.path("copy")), readAll(f.path("pick.png")));
+    QVERIFY(!PhotoStore::loadPicture(f.path("Photo/PICTURE")).isNull());
+
+    // Writing over a link replaces the link; the file it pointed to stays as it was.
+    QVERIFY2(PhotoStore::copyReplace(f.path("pick.png"), f.path("Photo/LINK"), &error), qPrintable(error));
+    QCOMPARE(readAll(outside), QByteArray("the user's own file"));
+    QVERIFY(!QFileInfo(f.path("Photo/LINK")).isSymLink());
+    QVERIFY(PhotoStore::hasPhoto(Folder::Photo, "LINK"));
+    QCOMPARE(readAll(f.path("Photo/LINK")), readAll(f.path("pick.png")));
+    QVERIFY2(PhotoStore::moveReplace(f.path("Photo/REAL"), f.path("DelPhoto/REAL"), &error), qPrintable(error));
+    QCOMPARE(readAll(outside), QByteArray("the user's own file"));
+    QVERIFY(PhotoStore::hasPhoto(Folder::DelPhoto, "REAL"));
+    QVERIFY(!QFile::exists(f.path("Photo/REAL")));
+    // A FIFO at the target is replaced the same way, without waiting for a reader.
+    QVERIFY2(PhotoStore::copyReplace(f.path("pick.png"), f.path("Photo/FIFO"), &error), qPrintable(error));
+    QVERIFY(PhotoStore::hasPhoto(Folder::Photo, "FIFO"));
+    // Nothing but the photos is left in the folder: no temporary file stays behind.
+    QCOMPARE(QDir(f.path("Photo")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             (QStringList{"FIFO", "LINK", "PICTURE"}));
+}
+
+void tst_core::metafilesArePictures_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<bool>("picture");
+    QByteArray emf(88, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    QTest::newRow("enhanced metafile") << emf << true;
+    QTest::newRow("placeable metafile") << QByteArray("\xd7\xcd\xc6\x9a", 4) + QByteArray(40, '\0') << true;
+    QTest::newRow("plain metafile") << QByteArray("\x01\x00\x09\x00\x00\x03", 6) + QByteArray(40, '\0') << true;
+    QTest::newRow("text") << QByteArray("not a picture at all, only some words") << false;
+    QByteArray almost = emf;
+    almost.replace(40, 4, " EMX");
+    QTest::newRow("EMR header without its signature") << almost << false;
+}
+
+// emf and wmf, which the photo dialog offers, are kept as photos though they cannot be shown.
+void tst_core::metafilesArePictures()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(bool, picture);
+    QTemporaryDir dir;
+    QVERIFY(writeBytes(dir.filePath("file"), head));
+    QCOMPARE(PhotoStore::isPicture(dir.filePath("file")), picture);
+    QVERIFY(PhotoStore::loadPicture(dir.filePath("file")).isNull());
 }
 
 void tst_core::progress()

@@ -22,7 +22,10 @@ private slots:
     void birthFromId();
     void trimBadIdTail_data();
     void trimBadIdTail();
+    void yearValue_data();
+    void yearValue();
     void filterOnBoxKeysAndInputMethod();
+    void fullBoxTakesTypingOverSelection();
 };
 
 void tst_fieldrules::typedText_data()
@@ -112,6 +115,9 @@ void tst_fieldrules::birthFromId_data()
     QTest::newRow("18 month not a number") << "1101051999AB150021" << K::Invalid << "" << -1;
     QTest::newRow("15 December 31") << "110105991231002" << K::Derived << "99" << 11;
     QTest::newRow("15 day 32") << "110105991232999" << K::Invalid << "" << -1;
+    // Lengths and positions count characters: a rare character outside the basic plane is one.
+    QTest::newRow("18 with a rare character") << QString::fromUcs4(U"\U00020BB7") + "10105199912310021" << K::Derived
+                                              << "1999" << 11;
     QTest::newRow("17 characters") << "11010519991231002" << K::Nothing << "" << -1;
     QTest::newRow("empty") << "" << K::Nothing << "" << -1;
 }
@@ -138,6 +144,36 @@ void tst_fieldrules::trimBadIdTail_data()
     QTest::newRow("length counted trimmed") << "1101/23  " << "1101/";
     QTest::newRow("dot dot leaves nothing") << ".." << "";
     QTest::newRow("one bad character leaves nothing") << "/" << "";
+    // Only blanks are trimmed before L is counted: a pasted line end or tab is one of its characters.
+    QTest::newRow("pasted with CR LF keeps 18") << "110101198001010011\r\n" << "110101198001010011";
+    QTest::newRow("pasted with LF") << "110101198001010011\n" << "11010119800101001";
+    QTest::newRow("pasted with a tab") << "110101198001010011\t" << "11010119800101001";
+    QTest::newRow("blanks around a tab") << "  1101\t  " << "  1"; // the first L - 2 characters, blanks too
+    QTest::newRow("characters, not UTF-16 units") << QString::fromUcs4(U"\U00020BB7\U00020BB7/\U00020BB7")
+                                                 << QString::fromUcs4(U"\U00020BB7\U00020BB7");
+}
+
+void tst_fieldrules::yearValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year"); // -1: no year
+    QTest::newRow("four digits") << "1999" << 1999;
+    QTest::newRow("blanks around") << " 1963 " << 1963;
+    QTest::newRow("plus sign") << "+199" << -1;
+    QTest::newRow("minus sign") << "-199" << -1;
+    QTest::newRow("letter") << "19a9" << -1;
+    QTest::newRow("exponent") << "1e3" << -1;
+    QTest::newRow("full-width digits") << "１９９９" << -1;
+    QTest::newRow("tab") << "1999\t" << -1;
+    QTest::newRow("blanks only") << "   " << -1;
+}
+
+void tst_fieldrules::yearValue()
+{
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    const auto value = fieldrules::yearValue(text);
+    QCOMPARE(value.value_or(-1), year);
 }
 
 void tst_fieldrules::trimBadIdTail()
@@ -186,6 +222,51 @@ void tst_fieldrules::filterOnBoxKeysAndInputMethod()
     QCoreApplication::sendEvent(&opinion, &chinese);
     QCOMPARE(opinion.toPlainText(), QStringLiteral("abc中国"));
     QCOMPARE(told.size(), 4);
+}
+
+// A full box takes what is typed over its selection: the key replaces the selected text, so the
+// length rules count the text as it will be.
+void tst_fieldrules::fullBoxTakesTypingOverSelection()
+{
+    QStringList told;
+    const auto tell = [&](const QString &m) { told.append(m); };
+    QLineEdit id;
+    new BoxFilter(&id, 0, tell);
+    id.setText("11010519991231002X");
+    id.selectAll();
+    QTest::keyClicks(&id, "2201");
+    QCOMPARE(id.text(), QString("2201"));
+    id.setText("11010519991231002X");
+    id.setSelection(16, 2);
+    QTest::keyClicks(&id, "1x9");
+    QCOMPARE(id.text(), QString("11010519991231001X")); // the 19th character is refused again
+
+    QLineEdit year;
+    new BoxFilter(&year, 18, tell);
+    year.setText("1999");
+    year.setSelection(2, 2);
+    QTest::keyClicks(&year, "63");
+    QCOMPARE(year.text(), QString("1963"));
+
+    // An input method's text over a selection of a full name box.
+    QLineEdit name;
+    new BoxFilter(&name, 1, tell);
+    name.setText(QStringLiteral("欧阳东方明月"));
+    name.setSelection(0, 2);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("司马"));
+    QCoreApplication::sendEvent(&name, &commit);
+    QCOMPARE(name.text(), QStringLiteral("司马东方明月"));
+    name.setSelection(4, 2);
+    QInputMethodEvent longer;
+    longer.setCommitString(QStringLiteral("光明正"));
+    QCoreApplication::sendEvent(&name, &longer);
+    QCOMPARE(name.text(), QStringLiteral("司马东方光明"));
+    // Without a selection the full box still refuses.
+    name.deselect();
+    QTest::keyClicks(&name, "x");
+    QCOMPARE(name.text(), QStringLiteral("司马东方光明"));
+    QVERIFY(told.isEmpty());
 }
 
 QTEST_MAIN(tst_fieldrules)

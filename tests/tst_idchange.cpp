@@ -54,6 +54,9 @@ private slots:
     void changesKeyAndPhoto();
     void caseOnlyChangeKeepsPhoto();
     void noRowChangedLeavesPhoto();
+    void oldNumberAsStored_data();
+    void oldNumberAsStored();
+    void photoNamesPlantedAsLinks();
 };
 
 void tst_idchange::clipIdAtBadChar_data()
@@ -214,8 +217,97 @@ void tst_idchange::noRowChangedLeavesPhoto()
 
     changeIdNumber(main, prompter);
 
+    // Told, not passed over as if the number had changed.
+    QCOMPARE(prompter.texts().size(), 2);
+    QCOMPARE(prompter.lastText(), "数据库中没有身份证号为（" + IdA + "）的专家，身份证号没有修改！");
     QVERIFY(QFile::exists(f.path("Photo/" + IdA)));
     QVERIFY(!QFile::exists(f.path("Photo/" + NewId)));
+    QVERIFY(main.refreshes().isEmpty());
+}
+
+void tst_idchange::oldNumberAsStored_data()
+{
+    QTest::addColumn<QString>("stored"); // the selected record's key, no plain file name
+    QTest::addColumn<QString>("other");  // what clipping it would give, another record's key if not empty
+    QTest::newRow("slash beside its stem") << "a/b" << "a";
+    QTest::newRow("tab after a hyphen") << "12-34\t" << "12";
+    QTest::newRow("path to the database") << "../DB/MVNDB.mdb" << "";
+    QTest::newRow("suffix beside the plain number") << "1101011980010100/1" << "1101011980010100";
+}
+
+// The update addresses the selected record by its stored number; clipping it would re-key another
+// record and carry off that record's photo.
+void tst_idchange::oldNumberAsStored()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, other);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addSpecialist(stored, {{"MVN_NAME", "甲"}, {"MVN_COMPANY", "某所"}}));
+    if (!other.isEmpty()) {
+        QVERIFY(f.addSpecialist(other, {{"MVN_NAME", "乙"}}));
+        QVERIFY(f.writePicture("Photo/" + other, Qt::red));
+    }
+    ScriptedPrompter prompter;
+    prompter.answerInput(NewId);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    int row = 0;
+    while (row < main.lsvMain().itemCount() && main.lsvMain().itemText(row, 2) != stored)
+        ++row;
+    selectOnly(main.lsvMain(), {row});
+
+    changeIdNumber(main, prompter);
+
+    QCOMPARE(prompter.texts().size(), 1); // the input box only
+    QStringList expected{NewId};
+    if (!other.isEmpty())
+        expected.prepend(other);
+    expected.sort();
+    QCOMPARE(keys(f, "mavren"), expected);
+    QCOMPARE(f.value("select MVN_COMPANY from mavren where MVN_IDCARD=?", {NewId}).toString(), QStringLiteral("某所"));
+    if (!other.isEmpty()) {
+        QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {other}).toString(), QStringLiteral("乙"));
+        QCOMPARE(QImage(f.path("Photo/" + other)).pixelColor(0, 0), QColor(Qt::red));
+    }
+    QVERIFY(!QFile::exists(f.path("Photo/" + NewId)));
+    QCOMPARE(main.refreshes(), QList<Statement>{Statement()});
+}
+
+// Links planted in the photo folder under either number: neither is followed, neither is moved.
+void tst_idchange::photoNamesPlantedAsLinks()
+{
+    Fixture f;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "甲"}}));
+    QVERIFY(f.addSpecialist(IdB, {{"MVN_NAME", "乙"}}));
+    QFile outside(f.path("outside.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("the user's own file") > 0);
+    outside.close();
+    QVERIFY(f.writePicture("Photo/" + IdA, Qt::red));
+    QVERIFY(QFile::link(outside.fileName(), f.path("Photo/" + NewId)));
+    QVERIFY(QFile::link(outside.fileName(), f.path("Photo/" + IdB)));
+    ScriptedPrompter prompter;
+    prompter.answerInput(NewId).answerInput(QStringLiteral("330101199001010055"));
+    FakeMainWindow main(prompter);
+
+    // The photo goes over the link at the new number, which is replaced, not written through.
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0});
+    changeIdNumber(main, prompter);
+    QVERIFY(outside.open(QIODevice::ReadOnly));
+    QCOMPARE(outside.readAll(), QByteArray("the user's own file"));
+    outside.close();
+    QVERIFY(!QFileInfo(f.path("Photo/" + NewId)).isSymLink());
+    QCOMPARE(QImage(f.path("Photo/" + NewId)).pixelColor(0, 0), QColor(Qt::red));
+
+    // A link at the old number is no photo: it stays where it is.
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0});
+    QCOMPARE(main.lsvMain().itemText(0, 2), IdB);
+    changeIdNumber(main, prompter);
+    QCOMPARE(keys(f, "mavren"), (QStringList{NewId, QStringLiteral("330101199001010055")}));
+    QVERIFY(QFileInfo(f.path("Photo/" + IdB)).isSymLink());
+    QVERIFY(!QFile::exists(f.path("Photo/330101199001010055")));
 }
 
 QTEST_MAIN(tst_idchange)

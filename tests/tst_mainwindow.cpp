@@ -189,12 +189,12 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << true;
     QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << true;
     QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
-    QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << false;
-    QTest::newRow("KBTJ") << "BBGL" << "KBTJ" << "生成空白推荐表" << true << false;
+    QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << true;
+    QTest::newRow("KBTJ") << "BBGL" << "KBTJ" << "生成空白推荐表" << true << true;
     QTest::newRow("TJZJHZB") << "BBGL" << "TJZJHZB" << "生成推荐专家汇总表" << true << false;
     QTest::newRow("ZJHZ") << "BBGL" << "ZJHZ" << "生成评审专家汇总表" << false << false;
     QTest::newRow("ZDYBB") << "BBGL" << "ZDYBB" << "自定义报表" << true << false;
-    QTest::newRow("DMWH") << "XTWH" << "DMWH" << "代码维护" << true << false;
+    QTest::newRow("DMWH") << "XTWH" << "DMWH" << "代码维护" << true << true;
     QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << true;
     // Qt reports a hidden entry as disabled; help() triggers it all the same.
     QTest::newRow("help") << "" << "help" << "帮助(&H)" << false << false;

@@ -203,6 +203,8 @@ private slots:
     void changeOfPanel();
     void roleListRange();
     void placingAndSendingBack();
+    void editorListsStartUnselected_data();
+    void editorListsStartUnselected();
     void deletingAndInitialising();
     void refusesBeyondGroup39();
     void rememberedLastPanel();
@@ -601,6 +603,63 @@ void tst_panels::placingAndSendingBack()
     QCOMPARE(ids(lower), QStringList{"A"});
     QCOMPARE(s.prompter.shown().size(), 1);
     QCOMPARE(s.prompter.shown().first().icon, Icon::Critical);
+}
+
+void tst_panels::editorListsStartUnselected_data()
+{
+    QTest::addColumn<bool>("changeRole");
+    QTest::addColumn<QString>("command");
+    for (const bool change : {false, true}) {
+        for (const char *command : {"Command1", "Command2", "Command4"})
+            QTest::newRow(qPrintable(QString(change ? "after a change of role, " : "opened by the chooser, ")
+                                     + command))
+                << change << QString(command);
+    }
+}
+
+// No row stands chosen that the user did not choose: each command then leaves the table as it is.
+void tst_panels::editorListsStartUnselected()
+{
+    QFETCH(bool, changeRole);
+    QFETCH(QString, command);
+    Session s;
+    QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
+    const QString unit = QStringLiteral("航天专业评委会");
+    QVERIFY(s.candidate("A", "name A"));
+    QVERIFY(s.candidate("B", "name B"));
+    QVERIFY(s.candidate("H", "name H", 40, unit, QStringLiteral("科技奖励")));
+    QVERIFY(s.candidate("V", "name V", 41, unit, QStringLiteral("科技奖励")));
+    // Stored as the commands write them, so that rewriting a row unchanged shows as no change.
+    QVERIFY(s.f.exec("update selectedmvn set rpsjgname=case RealPSJG when 40 then '评委会主任' "
+                     "when 41 then '评委会副主任' else ' ' end, zywyh=ifnull(zywyh, ' ')"));
+    const QString table = "select group_concat(row, ';') from (select MVN_IDCARD || '|' || RealPSJG || '|' || "
+                          "ifnull(rpsjgname, '') || '|' || ifnull(zywyh, '') || '|' || ifnull(award, '') as row "
+                          "from selectedmvn order by MVN_IDCARD)";
+    const QString before = s.f.value(table).toString();
+
+    frmZJGroup *editor = s.openEditor(0, 1);
+    QVERIFY(editor);
+    if (changeRole)
+        combo(editor, "Combo1")->setCurrentIndex(1);
+    ListControl *upper = list(editor, "ListView1");
+    ListControl *lower = list(editor, "ListView2");
+    QCOMPARE(ids(upper), (QStringList{"A", "B"}));
+    QCOMPARE(ids(lower), QStringList{changeRole ? "V" : "H"});
+    QVERIFY(upper->selectedRows().isEmpty());
+    QVERIFY(lower->selectedRows().isEmpty());
+    QCOMPARE(upper->currentItem(), -1);
+    QCOMPARE(lower->currentItem(), -1);
+
+    // A row chosen in the other list does not stand in for the list the command acts on.
+    if (command == "Command2")
+        selectIds(upper, {"B"});
+    else if (command == "Command4")
+        selectIds(lower, {changeRole ? "V" : "H"});
+    click(editor, qPrintable(command));
+    QCOMPARE(s.f.value(table).toString(), before);
+    QCOMPARE(ids(upper), (QStringList{"A", "B"}));
+    QCOMPARE(ids(lower), QStringList{changeRole ? "V" : "H"});
+    QVERIFY(s.prompter.texts().isEmpty());
 }
 
 void tst_panels::deletingAndInitialising()

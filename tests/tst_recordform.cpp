@@ -25,6 +25,8 @@
 #include <QStandardPaths>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString Id = QStringLiteral("110105199912310021");
@@ -99,10 +101,16 @@ private slots:
     void failureLeavesStoredRow();
     void yearNotNumberRefused();
     void copyAddWithinForm();
+    void editWritesStoredKey_data();
+    void editWritesStoredKey();
+    void pastedIdTail_data();
+    void pastedIdTail();
 
     void photoChoice();
     void photoOnSave_data();
     void photoOnSave();
+    void photoFolderLinkAndFifo();
+    void metafileKeptAsPhoto();
 
 private:
     frmMavrenInfo *open(const QString &mode);
@@ -192,6 +200,16 @@ void tst_recordform::editNeedsOneStoredRow()
     m_prompter->clear();
     QVERIFY(!open("COPYADD"));
     QCOMPARE(m_prompter->texts(), QStringList{"数据库中没有身份证号为" + OtherId + "的专家记录，无法打开。"});
+    QVERIFY(m_main->isMainEnabled());
+
+    // A count that fails is the database's error, not a missing record.
+    QVERIFY(m_fx->exec("alter table mavren rename to gone"));
+    m_prompter->clear();
+    QVERIFY(!open("EDIT"));
+    QCOMPARE(m_prompter->texts().size(), 1);
+    QVERIFY2(m_prompter->lastText().startsWith("数据库操作失败：")
+                 && m_prompter->lastText().contains("no such table", Qt::CaseInsensitive),
+             qPrintable(m_prompter->lastText()));
     QVERIFY(m_main->isMainEnabled());
 }
 
@@ -582,9 +600,11 @@ void tst_recordform::yearNotNumberRefused()
     };
     m_form->setText(0, Id);
     m_form->setText(1, "张三");
-    m_form->setText(11, "19a9"); // pasted: the key rules never saw it
-    QCOMPARE(save(), clsMavrenInfo::FailureMessage);
-    QCOMPARE(m_fx->value("select count(*) from mavren").toInt(), 0);
+    for (const char *pasted : {"19a9", "+199"}) { // pasted: the key rules never saw them
+        m_form->setText(11, pasted);
+        QCOMPARE(save(), clsMavrenInfo::FailureMessage);
+        QCOMPARE(m_fx->value("select count(*) from mavren").toInt(), 0);
+    }
 
     m_form->setText(11, "1999");
     m_form->setText(2, "O'Brien");
@@ -632,6 +652,77 @@ void tst_recordform::copyAddWithinForm()
     QCOMPARE(m_fx->value("select MVN_COMPANY from mavren where MVN_IDCARD = ?", {OtherId}).toString(),
              QString("值2"));
     QVERIFY(!QFile::exists(m_fx->path("Photo/" + OtherId)));
+}
+
+void tst_recordform::editWritesStoredKey_data()
+{
+    QTest::addColumn<QString>("stored"); // the key of the record edited, no plain file name
+    QTest::addColumn<QString>("other");  // the key its trimming would give, another specialist's
+    QTest::newRow("slash beside its stem") << "a/b" << "a";
+    QTest::newRow("tab after a hyphen") << "12-34\t" << "12-3";
+    QTest::newRow("path to the database") << "../DB/MVNDB.mdb" << "../DB/MVNDB.m";
+    QTest::newRow("suffix beside the plain number") << "1101011980010100/1" << "1101011980010100";
+}
+
+// An edited record is written under its stored key, however odd: the trimming of a bad ID shapes a
+// new number only, and must never turn an edit into an overwrite of another specialist.
+void tst_recordform::editWritesStoredKey()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, other);
+    QVERIFY(m_fx->addSpecialist(stored, fullRecord()));
+    QVERIFY(m_fx->addSpecialist(other, {{"MVN_NAME", "别人"}, {"MVN_COMPANY", "别的单位"}}));
+    if (PhotoStore::isPlainFileName(other))
+        QVERIFY(m_fx->writePicture("Photo/" + other, Qt::green));
+    const QVariantList otherBefore = storedRow(other);
+    listRows(*m_main, {stored});
+    QVERIFY(open("EDIT"));
+    QCOMPARE(m_form->storedKey(), stored);
+    m_form->setText(1, "新名");
+    m_form->setText(3, QString()); // a cleared box: the row is re-created under its key
+    for (int round = 0; round < 2; ++round) {
+        m_prompter->clear();
+        m_prompter->answer(Answer::Yes);
+        m_form->Command1()->click();
+        QCOMPARE(m_prompter->texts(), (QStringList{"是否保存修改！", "数据保存成功！"}));
+        QCOMPARE(m_fx->value("select count(*) from mavren").toInt(), 2);
+        QCOMPARE(storedRow(other), otherBefore);
+        QCOMPARE(m_fx->value("select MVN_NAME from mavren where MVN_IDCARD = ?", {stored}).toString(), QString("新名"));
+        QVERIFY(m_fx->value("select MVN_ADDRESS from mavren where MVN_IDCARD = ?", {stored}).isNull());
+        QCOMPARE(m_fx->value("select MVN_COMPANY from mavren where MVN_IDCARD = ?", {stored}).toString(),
+                 QString("值2"));
+        QCOMPARE(m_form->recordId(), stored);
+    }
+    if (PhotoStore::isPlainFileName(other))
+        QCOMPARE(QColor(PhotoStore::loadPicture(m_fx->path("Photo/" + other)).pixel(0, 0)), QColor(Qt::green));
+    QCOMPARE(QDir(m_fx->path("Photo")).entryList(QDir::Files).size(), PhotoStore::isPlainFileName(other) ? 1 : 0);
+}
+
+void tst_recordform::pastedIdTail_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    const QString id = QStringLiteral("110101198001010011");
+    QTest::newRow("CR LF") << id + "\r\n" << id;
+    QTest::newRow("LF") << id + "\n" << id.left(17);
+    QTest::newRow("tab") << id + "\t" << id.left(17);
+    QTest::newRow("blanks are kept") << id + "  " << id + "  ";
+}
+
+// A new ID pasted with a line end or a tab loses two characters counted with them, not two digits.
+void tst_recordform::pastedIdTail()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QVERIFY(open("ADD"));
+    m_form->setText(0, typed);
+    m_form->setText(1, "张三");
+    m_prompter->answer(Answer::Ok).answer(Answer::Yes);
+    m_form->Command1()->click();
+    QCOMPARE(m_prompter->texts(), (QStringList{"身份证号不是标准的18位格式，请修改后保存。", "是否保存修改！", "数据保存成功！"}));
+    QCOMPARE(m_form->text(0), saved);
+    QCOMPARE(m_fx->value("select MVN_IDCARD from mavren").toString(), saved);
+    QCOMPARE(m_form->storedKey(), saved);
 }
 
 void tst_recordform::photoChoice()
@@ -749,6 +840,68 @@ void tst_recordform::photoOnSave()
     } else {
         QCOMPARE(QColor(PhotoStore::loadPicture(photo).pixel(0, 0)).name(), colour);
     }
+}
+
+// A link or a FIFO planted as a record's photo: the form opens, and a saved picture replaces the
+// link without writing through it.
+void tst_recordform::photoFolderLinkAndFifo()
+{
+    QVERIFY(m_fx->addSpecialist(Id, {{"MVN_NAME", "张三"}}));
+    QVERIFY(m_fx->addSpecialist(OtherId, {{"MVN_NAME", "李四"}}));
+    QCOMPARE(::mkfifo(QFile::encodeName(m_fx->path("Photo/" + Id)).constData(), 0600), 0);
+    QFile outside(m_fx->path("outside.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("the user's own file") > 0);
+    outside.close();
+    QVERIFY(QFile::link(outside.fileName(), m_fx->path("Photo/" + OtherId)));
+    QVERIFY(m_fx->writePicture("pick.png", Qt::blue));
+
+    listRows(*m_main, {Id});
+    QVERIFY(open("EDIT")); // a FIFO would block a plain open for ever
+    QVERIFY(!m_form->hasPicture() && m_form->Label46()->isVisible());
+    m_prompter->answerFile(std::nullopt);
+    m_form->choosePicture();
+    QVERIFY(!m_form->hasPicture());
+    m_form->close();
+
+    listRows(*m_main, {OtherId});
+    QVERIFY(open("EDIT"));
+    QVERIFY(!m_form->hasPicture());
+    m_prompter->answerFile(m_fx->path("pick.png"));
+    m_form->choosePicture();
+    m_prompter->clear();
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    // The link is no photo: nothing to overwrite, so nothing is asked.
+    QCOMPARE(m_prompter->texts(), (QStringList{"是否保存修改！", "数据保存成功！"}));
+    QVERIFY(outside.open(QIODevice::ReadOnly));
+    QCOMPARE(outside.readAll(), QByteArray("the user's own file"));
+    const QFileInfo photo(m_fx->path("Photo/" + OtherId));
+    QVERIFY(photo.isFile() && !photo.isSymLink());
+    QCOMPARE(QColor(PhotoStore::loadPhoto(PhotoStore::Folder::Photo, OtherId).pixel(0, 0)), QColor(Qt::blue));
+}
+
+// An emf or wmf the dialog offered is kept as the photo, though it cannot be shown.
+void tst_recordform::metafileKeptAsPhoto()
+{
+    QByteArray emf(120, '\0');
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    QFile file(m_fx->path("drawing.emf"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(emf) == emf.size());
+    file.close();
+    QVERIFY(open("ADD"));
+    m_form->setText(0, Id);
+    m_form->setText(1, "张三");
+    m_prompter->answerFile(file.fileName());
+    m_form->choosePicture();
+    QVERIFY(!m_form->hasPicture());
+    QCOMPARE(m_form->ImageName(), file.fileName());
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    QCOMPARE(m_prompter->lastText(), QString("数据保存成功！"));
+    QFile photo(m_fx->path("Photo/" + Id));
+    QVERIFY(photo.open(QIODevice::ReadOnly));
+    QCOMPARE(photo.readAll(), emf);
 }
 
 QTEST_MAIN(tst_recordform)

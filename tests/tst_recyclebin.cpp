@@ -24,6 +24,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime FixedNow(QDate(2024, 3, 5), QTime(14, 7, 9, 731));
@@ -80,6 +82,9 @@ private slots:
 
     void binWindow();
     void binWindowEmpty();
+    void entryWithoutDeletionTime();
+    void restoreOfVanishedEntryNotDone();
+    void photoFoldersWithLinksAndFifos();
 };
 
 void tst_recyclebin::deleteThreeSelected()
@@ -260,10 +265,12 @@ void tst_recyclebin::restoreOverExisting()
     selectOnly(lsv, {0, 1, 2});
     ProgressValue bar;
     QString error;
+    int restoredCount = 0;
 
-    const auto outcome = recyclebin::restoreSelected(lsv, prompter, bar, &error);
+    const auto outcome = recyclebin::restoreSelected(lsv, prompter, bar, &restoredCount, &error);
 
     QCOMPARE(outcome, cancelled ? recyclebin::Outcome::Cancelled : recyclebin::Outcome::Done);
+    QCOMPARE(restoredCount, restored.size());
     QCOMPARE(prompter.texts().size(), questions);
     QCOMPARE(prompter.texts().first(),
              QStringLiteral("原库中已存在姓名为  ‘旧1’  身份证号为  ‘%1’  的专家信息，是否覆盖可点击‘是’单项覆盖，点击‘否’全部覆盖，"
@@ -291,8 +298,9 @@ void tst_recyclebin::restoreCreatesMissingRecord()
     listBin(lsv, f);
     ProgressValue bar;
     QString error;
+    int restored = 0;
 
-    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &error), recyclebin::Outcome::Done);
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
 
     QVERIFY(prompter.texts().isEmpty());
     QCOMPARE(f.value("select MVN_NAME || MVN_COMPANY || CODE_03_ID from mavren where MVN_IDCARD=?", {idOf(5)}).toString(),
@@ -313,8 +321,9 @@ void tst_recyclebin::restoreFailureLeavesNoKeyOnlyRecord()
     listBin(lsv, f);
     ProgressValue bar;
     QString error;
+    int restored = 0;
 
-    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &error), recyclebin::Outcome::Failed);
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Failed);
 
     QVERIFY2(error.contains("injected failure"), qPrintable(error));
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
@@ -335,10 +344,12 @@ void tst_recyclebin::twoEntriesOfOneId()
     QCOMPARE(lsv.itemText(0, 3), earlier);
     ProgressValue bar;
     QString error;
+    int restored = 0;
 
     // Restore acts on the chosen entry only.
     selectOnly(lsv, {0});
-    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &error), recyclebin::Outcome::Done);
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    QCOMPARE(restored, 1);
     QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {id}).toString(), QStringLiteral("早"));
     QCOMPARE(photoColour("Photo/" + id, f), QColor(Qt::cyan));
 
@@ -413,10 +424,10 @@ void tst_recyclebin::binWindow()
     QVERIFY(prompter.texts().at(prompter.texts().size() - 2).startsWith(QStringLiteral("原库中已存在姓名为  ‘乙’")));
     QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
 
-    // Nothing selected: nothing restored or purged, though the list has rows.
+    // Nothing selected: nothing restored or purged, and no restore told as done.
     selectOnly(lsv, {});
     QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+    QCOMPARE(prompter.lastText(), QStringLiteral("请选择要恢复的专家！"));
     prompter.answer(Answer::Yes);
     QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
     QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
@@ -457,6 +468,122 @@ void tst_recyclebin::binWindowEmpty()
     bin.purgeSelected(); // asks nothing with an empty list
     QVERIFY(prompter.texts().isEmpty());
     QVERIFY(bin.findChild<QProgressBar *>("PgrBar")->isHidden());
+}
+
+// An entry whose DelDate is Null (another tool wrote it) is listed with an empty time; restore and
+// purge find it all the same.
+void tst_recyclebin::entryWithoutDeletionTime()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, '无时', null)", {idOf(1)}));
+    QVERIFY(addBinEntry(f, idOf(2), FixedDelDate, QStringLiteral("有时")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(1), Qt::magenta));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    ListControl &lsv = *bin->LsvMain;
+    int row = 0;
+    while (row < lsv.itemCount() && lsv.itemText(row, 2) != idOf(1))
+        ++row;
+    QVERIFY(row < lsv.itemCount());
+    QCOMPARE(lsv.itemText(row, 3), QString());
+
+    selectOnly(lsv, {row});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+    QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {idOf(1)}).toString(), QStringLiteral("无时"));
+    QCOMPARE(photoColour("Photo/" + idOf(1), f), QColor(Qt::magenta));
+
+    selectOnly(lsv, {row});
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from BackUp").toString(), idOf(2));
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    bin->close();
+}
+
+// Entries gone from the bin since the list was read restore nothing, and that is not told as done.
+void tst_recyclebin::restoreOfVanishedEntryNotDone()
+{
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(addBinEntry(f, idOf(2), FixedDelDate, QStringLiteral("乙")));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    ListControl &lsv = *bin->LsvMain;
+    QCOMPARE(lsv.itemCount(), 2);
+    QVERIFY(f.exec("delete from BackUp where MVN_IDCARD=?", {idOf(1)}));
+
+    selectOnly(lsv, {0});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经恢复了（ 0 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！"));
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
+
+    selectOnly(lsv, {0, 1});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经恢复了（ 1 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！"));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from mavren").toString(), idOf(2));
+    QVERIFY(!prompter.texts().contains(QStringLiteral("数据恢复成功！")));
+    bin->close();
+}
+
+// Links planted under a photo's name in either folder are replaced, never written through; a FIFO
+// there is passed over without blocking.
+void tst_recyclebin::photoFoldersWithLinksAndFifos()
+{
+    Fixture f;
+    QVERIFY(f.addSpecialist(idOf(1), {{"MVN_NAME", "甲"}}));
+    QVERIFY(f.addSpecialist(idOf(2), {{"MVN_NAME", "乙"}}));
+    QFile outside(f.path("outside.txt"));
+    QVERIFY(outside.open(QIODevice::WriteOnly) && outside.write("the user's own file") > 0);
+    outside.close();
+    const auto outsideIntact = [&] {
+        QFile check(outside.fileName());
+        return check.open(QIODevice::ReadOnly) && check.readAll() == "the user's own file";
+    };
+    QVERIFY(f.writePicture("Photo/" + idOf(1), Qt::red));
+    QVERIFY(QFile::link(outside.fileName(), f.path("DelPhoto/" + idOf(1))));
+    QVERIFY(QFile::link(outside.fileName(), f.path("Photo/" + idOf(2)))); // no photo of its own
+
+    // Deleting: the photo replaces the bin's link; the other record's link is no photo to move.
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0, 1});
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 2 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY(outsideIntact());
+    QVERIFY(!QFileInfo(f.path("DelPhoto/" + idOf(1))).isSymLink());
+    QCOMPARE(photoColour("DelPhoto/" + idOf(1), f), QColor(Qt::red));
+    QVERIFY(QFileInfo(f.path("Photo/" + idOf(2))).isSymLink());
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(2))));
+
+    // Restoring: the bin photo replaces a link at the photo's name; a FIFO as bin photo is skipped.
+    QVERIFY(QFile::link(outside.fileName(), f.path("Photo/" + idOf(1))));
+    QCOMPARE(::mkfifo(QFile::encodeName(f.path("DelPhoto/" + idOf(2))).constData(), 0600), 0);
+    ListControl lsv;
+    listBin(lsv, f);
+    selectOnly(lsv, {0, 1});
+    ProgressValue bar;
+    QString error;
+    int restored = 0;
+    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    QCOMPARE(restored, 2);
+    QVERIFY(outsideIntact());
+    QVERIFY(!QFileInfo(f.path("Photo/" + idOf(1))).isSymLink());
+    QCOMPARE(photoColour("Photo/" + idOf(1), f), QColor(Qt::red));
+    QVERIFY(QFileInfo(f.path("Photo/" + idOf(2))).isSymLink());
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 2);
+
+    // Purging leaves a FIFO that is no bin photo where it is.
+    QVERIFY2(recyclebin::purgeSelected(lsv, bar, &error), qPrintable(error));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    QVERIFY(QFileInfo(f.path("DelPhoto/" + idOf(2))).exists());
+    QVERIFY(outsideIntact());
 }
 
 QTEST_MAIN(tst_recyclebin)

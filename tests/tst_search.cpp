@@ -243,6 +243,10 @@ void tst_search::fragments_data()
     QTest::newRow("equal on a year is a contains-match")
         << "出生年月" << int(search::Equal) << "196" << "\"MVN_BIRTH\" like ?" << QVariantList{"%196%"}
         << "出生年月等于(=)196";
+    QTest::newRow("equal on a year takes blanks") << "出生年月" << int(search::Equal) << "   " << "\"MVN_BIRTH\" like ?"
+                                                  << QVariantList{"%%"} << "出生年月等于(=)";
+    QTest::newRow("equal on a year takes any text") << "毕业时间" << int(search::Equal) << "19a" << "\"GRD_TIME\" like ?"
+                                                    << QVariantList{"%19a%"} << "毕业时间等于(=)19a";
     QTest::newRow("year greater, as a number") << "毕业时间" << int(search::Greater) << "1960" << "\"GRD_TIME\">?"
                                                << QVariantList{1960LL} << "毕业时间大于(>)1960";
     QTest::newRow("year less, trimmed") << "出生年月" << int(search::Less) << " 1940 " << "\"MVN_BIRTH\"<?"
@@ -283,7 +287,6 @@ void tst_search::yearMustBeWholeNumber_data()
     QTest::newRow("letters") << "毕业时间" << int(search::Greater) << "19a0";
     QTest::newRow("fraction") << "出生年月" << int(search::Less) << "1940.5";
     QTest::newRow("blanks") << "出生年月" << int(search::Less) << "   ";
-    QTest::newRow("contains-match") << "出生年月" << int(search::Equal) << "abc";
 }
 
 void tst_search::yearMustBeWholeNumber()

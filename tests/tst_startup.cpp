@@ -8,6 +8,8 @@
 #include "core/singleinstance.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -20,9 +22,12 @@ private slots:
     void cleanup() { db::close(QLatin1String(db::MainConnectionName)); }
     void showsMainWindowAfterCodeTables();
     void missingDatabase();
+    void damagedDatabase_data();
     void damagedDatabase();
     void unreadableCodeTable();
     void secondCopy();
+    void secondCopyWithOtherRuntimeFolder();
+    void lockThatCannotBeMade();
 };
 
 void tst_startup::showsMainWindowAfterCodeTables()
@@ -60,19 +65,43 @@ void tst_startup::missingDatabase()
     QVERIFY(!QFile::exists(f.path("DB/MVNDB.mdb")));
 }
 
+void tst_startup::damagedDatabase_data()
+{
+    QTest::addColumn<QByteArray>("content"); // what the file holds; "sqlite" for a database of another program
+    QTest::newRow("text") << QByteArray("not a database, only text that is long enough to look like a header of one");
+    QTest::newRow("0 bytes") << QByteArray();
+    QTest::newRow("no tables of ours") << QByteArray("sqlite");
+}
+
+// However the file is broken, the user is told that the database cannot be opened, not a driver's text.
 void tst_startup::damagedDatabase()
 {
+    QFETCH(QByteArray, content);
     Fixture f(false);
-    QFile file(f.path("DB/MVNDB.mdb"));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("not a database, only text that is long enough to look like a header of one");
-    file.close();
+    const QString path = f.path("DB/MVNDB.mdb");
+    QVERIFY(QFile::remove(path));
+    if (content == "sqlite") {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(path);
+        QVERIFY(other.open());
+        QSqlQuery(other).exec("create table notes (line text)");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    const qint64 size = QFileInfo(path).size();
     ScriptedPrompter prompter;
     SingleInstance instance("tst_startup_3.lock");
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
     QCOMPARE(prompter.texts(), QStringList{"数据库连接错误！"});
+    QVERIFY(!db::MainConnection().isValid());
+    QCOMPARE(QFileInfo(path).size(), size); // nothing was written into it
 }
 
 void tst_startup::unreadableCodeTable()
@@ -98,7 +127,8 @@ void tst_startup::secondCopy()
 {
     Fixture f(false);
     SingleInstance first("tst_startup_4.lock");
-    QVERIFY(first.tryLock());
+    QString error;
+    QCOMPARE(first.tryLock(QString(), &error), SingleInstance::Result::Locked);
     ScriptedPrompter prompter;
     SingleInstance second("tst_startup_4.lock");
     bool created = false;
@@ -108,8 +138,49 @@ void tst_startup::secondCopy()
     QCOMPARE(prompter.shown().first().icon, Icon::Critical);
     QVERIFY(!db::MainConnection().isOpen());
     // The first copy still holds its lock.
-    QVERIFY(first.tryLock());
-    QVERIFY(!second.tryLock());
+    QCOMPARE(first.tryLock(QString(), &error), SingleInstance::Result::Locked);
+    QCOMPARE(second.tryLock(QString(), &error), SingleInstance::Result::OtherCopy);
+}
+
+// A copy started with another runtime folder (another XDG_RUNTIME_DIR, another user) meets the
+// first at the database.
+void tst_startup::secondCopyWithOtherRuntimeFolder()
+{
+    Fixture f(false);
+    QTemporaryDir runtimeA, runtimeB;
+    ScriptedPrompter prompter;
+    SingleInstance first("mavren.lock", runtimeA.path());
+    QWidget *window = Mdlmain::StartUp(prompter, first, [] { return new QWidget; });
+    QVERIFY(window);
+    delete window;
+    db::close(QLatin1String(db::MainConnectionName));
+
+    SingleInstance second("mavren.lock", runtimeB.path());
+    bool created = false;
+    QVERIFY(!Mdlmain::StartUp(prompter, second, [&] { created = true; return new QWidget; }));
+    QVERIFY(!created);
+    QCOMPARE(prompter.texts(), QStringList{Mdlmain::SecondCopyMessage});
+    QVERIFY(!db::MainConnection().isOpen());
+}
+
+// A runtime folder where no lock file can be made is told as it is, not as a second copy.
+void tst_startup::lockThatCannotBeMade()
+{
+    Fixture f(false);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath("file"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ScriptedPrompter prompter;
+    SingleInstance instance("mavren.lock", dir.filePath("file/runtime"));
+    bool created = false;
+    QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
+    QVERIFY(!created);
+    QCOMPARE(prompter.shown().size(), 1);
+    QVERIFY2(prompter.lastText().startsWith("无法建立锁文件“" + dir.filePath("file/runtime/mavren.lock") + "”"),
+             qPrintable(prompter.lastText()));
+    QCOMPARE(prompter.shown().first().icon, Icon::Critical);
+    QVERIFY(!db::MainConnection().isOpen());
 }
 
 QTEST_MAIN(tst_startup)

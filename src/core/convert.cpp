@@ -23,3 +23,19 @@ std::optional<qint16> toInt16(const QVariant &value)
         return std::nullopt;
     return qint16(rounded);
 }
+
+QString trimBlanks(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first) == QLatin1Char(' '))
+        ++first;
+    while (last > first && text.at(last - 1) == QLatin1Char(' '))
+        --last;
+    return text.mid(first, last - first);
+}
+
+int characterCount(const QString &text)
+{
+    return int(text.toUcs4().size());
+}

@@ -13,7 +13,8 @@ QString quoteName(const QString &name)
 
 namespace db {
 
-bool open(const QString &connectionName, const QString &path, OpenMode mode, QString *error)
+bool open(const QString &connectionName, const QString &path, OpenMode mode, QString *error,
+          const QStringList &tables)
 {
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
@@ -37,6 +38,8 @@ bool open(const QString &connectionName, const QString &path, OpenMode mode, QSt
             // A damaged file opens; the first read tells.
             QSqlQuery probe(database);
             ok = probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && probe.next();
+            for (qsizetype k = 0; ok && k < tables.size(); ++k)
+                ok = probe.exec(QStringLiteral("select * from %1 limit 0").arg(quoteName(tables.at(k))));
             if (!ok)
                 failure = probe.lastError().text();
         }

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace db {
@@ -12,9 +13,10 @@ namespace db {
 enum class OpenMode { ReadWrite, ReadOnly };
 
 // Opens an existing SQLite file under `connectionName`. Never creates a file: a missing,
-// unreadable or damaged file is a failed open, and no connection is left registered.
+// unreadable or damaged file is a failed open, and no connection is left registered. Each of
+// `tables` must be readable too, so that an empty (0-byte) or foreign file fails here.
 [[nodiscard]] bool open(const QString &connectionName, const QString &path, OpenMode mode,
-                        QString *error);
+                        QString *error, const QStringList &tables = {});
 
 // Removes a connection opened with open(); every query on it must be gone.
 void close(const QString &connectionName);

@@ -17,10 +17,10 @@ QVariant cellValue(const QSqlQuery &query, int column)
 } // namespace
 
 bool dbRecord::dbConect(const QString &connectionName, const QString &path, IPrompter &prompter,
-                        db::OpenMode mode)
+                        db::OpenMode mode, const QStringList &tables)
 {
     QString error;
-    if (db::open(connectionName, path, mode, &error))
+    if (db::open(connectionName, path, mode, &error, tables))
         return true;
     prompter.message(QStringLiteral("数据库连接错误！"), QStringLiteral("信息提示"), Icon::None, Buttons::Ok);
     return false;

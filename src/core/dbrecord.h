@@ -12,10 +12,10 @@ class IPrompter;
 class dbRecord
 {
 public:
-    // Opens the database file at `path` under `connectionName` (never creating it). On failure
-    // shows "数据库连接错误！" and answers false.
+    // Opens the database file at `path` under `connectionName` (never creating it), with each of
+    // `tables` readable. On failure shows "数据库连接错误！" and answers false.
     static bool dbConect(const QString &connectionName, const QString &path, IPrompter &prompter,
-                         db::OpenMode mode = db::OpenMode::ReadWrite);
+                         db::OpenMode mode = db::OpenMode::ReadWrite, const QStringList &tables = {});
 
     // Row `I` (0-based) of the statement's result into `RowValues`, one element per column, a
     // Null as the empty text. Answers whether that row exists. A statement that fails or has no

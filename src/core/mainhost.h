@@ -6,11 +6,13 @@
 
 class IProgressSink;
 class IPrompter;
+class IViewer;
 class ListControl;
 class QWidget;
 
 // What the main window lends to the secondary windows: its list, progress bar, status line,
-// enabled state and the rebuild of its list. frmain implements it; tests hand in a fake.
+// enabled state, the rebuild of its list, the prompter and the document viewer. frmain
+// implements it; tests hand in a fake.
 class IMainWindow
 {
 public:
@@ -29,6 +31,8 @@ public:
     virtual void refreshList(const Statement &filter) = 0;
 
     virtual IPrompter &prompter() = 0;
+    // Opens documents for the user with the desktop's application.
+    virtual IViewer &viewer() = 0;
     virtual QWidget *widget() = 0;
 };
 

@@ -6,6 +6,8 @@
 #include "prompter.h"
 #include "singleinstance.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace Mdlmain {
@@ -17,6 +19,12 @@ QStringList compareOperators;
 } // namespace
 
 QString DatabasePath() { return ProgramFolder::resolve(QStringLiteral("DB/MVNDB.mdb")).trimmed(); }
+
+const QStringList &StartUpTables()
+{
+    static const QStringList tables{QStringLiteral("mavren"), QStringLiteral("code"), QStringLiteral("field")};
+    return tables;
+}
 
 const QStringList &OperatorCaptions() { return operatorCaptions; }
 const QStringList &SqlOperators() { return sqlOperators; }
@@ -39,16 +47,29 @@ void InitCompareOperators() { compareOperators = {QStringLiteral("="), QStringLi
 
 QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::function<QWidget *()> &createMainWindow)
 {
-    if (!instance.tryLock()) {
+    // The lock beside the database refuses a copy that another runtime folder or user would let
+    // through. Without the folder there is no database either, which the open then tells.
+    const QString database = DatabasePath();
+    const QString databaseLock
+        = QFileInfo(database).absoluteDir().exists() ? database + QStringLiteral(".lock") : QString();
+    QString error;
+    switch (instance.tryLock(databaseLock, &error)) {
+    case SingleInstance::Result::OtherCopy:
         prompter.message(SecondCopyMessage, MessageTitle, Icon::Critical, Buttons::Ok);
         return nullptr;
+    case SingleInstance::Result::Failed:
+        prompter.message(error, MessageTitle, Icon::Critical, Buttons::Ok);
+        return nullptr;
+    case SingleInstance::Result::Locked:
+        break;
     }
-    if (!dbRecord::dbConect(QLatin1String(db::MainConnectionName), DatabasePath(), prompter))
+    // An empty or foreign file opens as a database; it fails here, not on the first code table.
+    if (!dbRecord::dbConect(QLatin1String(db::MainConnectionName), database, prompter, db::OpenMode::ReadWrite,
+                            StartUpTables()))
         return nullptr;
     InitOperatorCaptions();
     InitSqlOperators();
     InitCompareOperators();
-    QString error;
     if (!CodeMeanings().load(db::MainConnection(), &error)) {
         prompter.message(error, MessageTitle, Icon::Critical, Buttons::Ok);
         return nullptr;

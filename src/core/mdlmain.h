@@ -14,6 +14,10 @@ namespace Mdlmain {
 // The program's folder followed by "/DB/MVNDB.mdb" (letter case of the folder names as on disk).
 QString DatabasePath();
 
+// The tables the opening of the main database probes: without them no main window can be shown.
+// A missing code table is told by the loading of the code tables, which names it.
+const QStringList &StartUpTables();
+
 // The query window's vocabulary, filled once at start-up.
 const QStringList &OperatorCaptions();
 const QStringList &SqlOperators();
@@ -25,9 +29,9 @@ void InitCompareOperators();
 inline const QString SecondCopyMessage = QStringLiteral(
     "Lirestan的一个副本正在运行中，请从Windows资源管理器中结束“mavren.exe”进程后再运行本程序");
 
-// Refuses a second copy, opens MainConnection, fills the operator tables, loads the code
-// tables and shows the window that `createMainWindow` makes. Answers that window, or nullptr
-// when the program must end.
+// Refuses a second copy (by the runtime lock and the lock beside the database), opens
+// MainConnection, fills the operator tables, loads the code tables and shows the window that
+// `createMainWindow` makes. Answers that window, or nullptr when the program must end.
 QWidget *StartUp(IPrompter &prompter, SingleInstance &instance,
                  const std::function<QWidget *()> &createMainWindow);
 

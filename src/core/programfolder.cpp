@@ -6,7 +6,14 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -14,6 +21,109 @@ QString &rootPath()
 {
     static QString path;
     return path;
+}
+
+QString systemError(const QString &path, int code)
+{
+    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
+}
+
+// A regular file opened for reading, with its identity on disk.
+struct RegularFile
+{
+    std::unique_ptr<QFile> file;
+    struct stat info = {};
+};
+
+// Opens `path` for reading only when it is a regular file. The open never blocks (a FIFO named
+// like a photo would wait for a writer for ever), and with Links::Refuse a symbolic link at the
+// name is refused rather than followed.
+std::optional<RegularFile> openRegular(const QString &path, PhotoStore::Links links, QString *error)
+{
+    int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    if (links == PhotoStore::Links::Refuse)
+        flags |= O_NOFOLLOW;
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        if (error)
+            *error = systemError(path, errno);
+        return std::nullopt;
+    }
+    RegularFile opened;
+    if (::fstat(fd, &opened.info) != 0 || !S_ISREG(opened.info.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("%1: 不是普通文件").arg(path);
+        return std::nullopt;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    opened.file = std::make_unique<QFile>();
+    if (!opened.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, opened.file->errorString());
+        return std::nullopt;
+    }
+    return opened;
+}
+
+bool isRegularNoLink(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink();
+}
+
+// Writes everything `in` holds to `to` through a temporary file in the same folder renamed over
+// the name: rename() replaces whatever entry stands there, a link included, and never writes
+// through it. A file already there keeps its permissions; a new one gets the usual ones.
+bool writeReplace(QFile &in, const QString &from, const QString &to, QString *error)
+{
+    const QFileInfo target(to);
+    QDir().mkpath(target.absolutePath());
+    QTemporaryFile out(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                       + QStringLiteral(".XXXXXX"));
+    if (!out.open()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(to, out.errorString());
+        return false;
+    }
+    struct stat existing = {};
+    mode_t mode = 0;
+    if (::lstat(QFile::encodeName(to).constData(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(out.handle(), mode);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(chunk) != chunk.size()) {
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(to, out.errorString());
+            return false;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(from, in.errorString());
+        return false;
+    }
+    if (!out.flush() || ::fsync(out.handle()) != 0) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(to, out.errorString());
+        return false;
+    }
+    if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (error)
+            *error = systemError(to, errno);
+        return false;
+    }
+    out.setAutoRemove(false);
+    return true;
 }
 
 } // namespace
@@ -82,59 +192,37 @@ std::optional<QString> photoPath(Folder folder, const QString &id)
 bool hasPhoto(Folder folder, const QString &id)
 {
     const auto path = photoPath(folder, id);
-    return path && QFileInfo(*path).isFile();
+    return path && isRegularNoLink(*path);
 }
 
-bool copyReplace(const QString &from, const QString &to, QString *error)
+bool copyReplace(const QString &from, const QString &to, QString *error, Links sourceLinks)
 {
-    const QFileInfo source(from);
-    const QFileInfo target(to);
-    if (target.exists() && source.exists() && source.canonicalFilePath() == target.canonicalFilePath())
+    auto source = openRegular(from, sourceLinks, error);
+    if (!source)
+        return false;
+    struct stat target = {};
+    if (::lstat(QFile::encodeName(to).constData(), &target) == 0 && S_ISREG(target.st_mode)
+        && target.st_dev == source->info.st_dev && target.st_ino == source->info.st_ino)
         return true;
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(from, in.errorString());
-        return false;
-    }
-    QDir().mkpath(target.absolutePath());
-    QSaveFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(to, out.errorString());
-        return false;
-    }
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            break;
-        if (out.write(chunk) != chunk.size())
-            break;
-    }
-    if (in.error() != QFileDevice::NoError) {
-        out.cancelWriting();
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(from, in.errorString());
-        return false;
-    }
-    if (!out.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(to, out.errorString());
-        return false;
-    }
-    return true;
+    return writeReplace(*source->file, from, to, error);
 }
 
 bool moveReplace(const QString &from, const QString &to, QString *error)
 {
-    const QFileInfo source(from);
-    const QFileInfo target(to);
-    if (target.exists() && source.canonicalFilePath() == target.canonicalFilePath()) {
-        // One file under two spellings: only a rename changes anything.
-        if (source.absoluteFilePath() == target.absoluteFilePath())
-            return true;
-        if (QFile::rename(from, to))
-            return true;
+    if (!isRegularNoLink(from)) {
+        if (error)
+            *error = QStringLiteral("%1: 不是普通文件").arg(from);
+        return false;
+    }
+    if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
+        return true;
+    // One rename moves the file whole and replaces the entry at `to`, a link included.
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    if (errno != EXDEV) {
+        if (error)
+            *error = systemError(to, errno);
+        return false;
     }
     if (!copyReplace(from, to, error))
         return false;
@@ -174,7 +262,7 @@ std::optional<QString> FolderListing::photoPath(const QString &id) const
 bool FolderListing::hasPhoto(const QString &id) const
 {
     const auto path = photoPath(id);
-    return path && QFileInfo(*path).isFile();
+    return path && isRegularNoLink(*path);
 }
 
 void FolderListing::added(const QString &path)
@@ -184,12 +272,56 @@ void FolderListing::added(const QString &path)
         m_names.insert(name.toCaseFolded(), name);
 }
 
-QImage loadPicture(const QString &path)
+namespace {
+
+QImage readPicture(const QString &path, Links links)
 {
-    QImageReader reader(path);
+    const auto source = openRegular(path, links, nullptr);
+    if (!source)
+        return QImage();
+    QImageReader reader(source->file.get());
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     return reader.read();
+}
+
+// The Windows metafiles the photo dialog offers: an enhanced metafile (EMR_HEADER, then " EMF"
+// at offset 40), a placeable metafile (its key), or a plain one (type 1 or 2, a header of nine
+// words, version 1 or 3).
+bool isMetafileHeader(const QByteArray &head)
+{
+    const auto byte = [&head](int k) { return k < head.size() ? uchar(head.at(k)) : 0; };
+    if (head.startsWith(QByteArray("\x01\x00\x00\x00", 4)) && head.mid(40, 4) == " EMF")
+        return true;
+    if (head.startsWith(QByteArray("\xd7\xcd\xc6\x9a", 4)))
+        return true;
+    return head.size() >= 6 && (byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0
+           && (byte(4) == 0 && (byte(5) == 1 || byte(5) == 3));
+}
+
+} // namespace
+
+QImage loadPicture(const QString &path)
+{
+    return readPicture(path, Links::Follow);
+}
+
+QImage loadPhoto(Folder folder, const QString &id)
+{
+    const auto path = photoPath(folder, id);
+    return path ? readPicture(*path, Links::Refuse) : QImage();
+}
+
+bool isPicture(const QString &path)
+{
+    const auto source = openRegular(path, Links::Follow, nullptr);
+    if (!source)
+        return false;
+    if (isMetafileHeader(source->file->peek(64)))
+        return true;
+    QImageReader reader(source->file.get());
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
 }
 
 } // namespace PhotoStore

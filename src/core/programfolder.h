@@ -32,15 +32,23 @@ bool isPlainFileName(const QString &name);
 // not a plain file name.
 std::optional<QString> photoPath(Folder folder, const QString &id);
 
-// True when the photo file of `id` exists.
+// True when the photo file of `id` exists as a regular file. A symbolic link, a FIFO or a
+// folder planted under that name is no photo: it is never read, copied or moved as one.
 bool hasPhoto(Folder folder, const QString &id);
 
-// Copies `from` over `to` through a temporary file renamed into place: the target is never
-// destroyed before the copy is complete, and a file is never copied onto itself (that succeeds
-// and does nothing).
-[[nodiscard]] bool copyReplace(const QString &from, const QString &to, QString *error);
+// Whether a copy's source may be a symbolic link: files in the photo folders never are, a file
+// the user chose may be.
+enum class Links { Refuse, Follow };
 
-// Moves `from` to `to`, replacing `to`; the source goes only once the target is in place.
+// Copies the regular file `from` over `to`: a temporary file in the target's folder, renamed over
+// the name. The target is never destroyed before the copy is complete, a link at `to` is replaced
+// rather than written through, and a file is never copied onto itself (that succeeds and does
+// nothing). A source that is no regular file (a FIFO, a device) is refused without blocking.
+[[nodiscard]] bool copyReplace(const QString &from, const QString &to, QString *error,
+                               Links sourceLinks = Links::Refuse);
+
+// Moves the regular file `from` to `to`, replacing `to` (a link there included, never followed);
+// the source goes only once the target is in place.
 [[nodiscard]] bool moveReplace(const QString &from, const QString &to, QString *error);
 
 // The names of one photo folder, listed once: photoPath() and hasPhoto() list the folder again for
@@ -62,8 +70,15 @@ private:
     QHash<QString, QString> m_names; // case-folded name -> the first name on disk
 };
 
-// Loads a picture by its content (photo files have no extension); a null image when the
-// format cannot be read.
+// Loads a picture by its content (photo files have no extension), following a link: for a file
+// the user chose. A null image when the format cannot be read or the file is no regular file.
 QImage loadPicture(const QString &path);
+
+// The photo of `id`, loaded as loadPicture() does but only from a regular file (no link).
+QImage loadPhoto(Folder folder, const QString &id);
+
+// True when `path` is a regular file holding a picture: one Qt can read, or an emf or wmf
+// metafile recognised by its header (kept and copied, though it cannot be shown).
+bool isPicture(const QString &path);
 
 } // namespace PhotoStore

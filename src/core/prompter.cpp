@@ -77,9 +77,14 @@ std::optional<QString> WidgetPrompter::input(const QString &prompt, const QStrin
 std::optional<QString> WidgetPrompter::fileName(const FileDialogSpec &spec)
 {
     QWidget *parent = dialogParent(m_parent);
-    const QString chosen = spec.mode == FileDialogSpec::Mode::Save
-                               ? QFileDialog::getSaveFileName(parent, spec.title, spec.fileName, spec.filter)
-                               : QFileDialog::getOpenFileName(parent, spec.title, spec.fileName, spec.filter);
+    QString chosen;
+    if (spec.mode == FileDialogSpec::Mode::Save) {
+        const QFileDialog::Options options
+            = spec.askBeforeReplace ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite;
+        chosen = QFileDialog::getSaveFileName(parent, spec.title, spec.fileName, spec.filter, nullptr, options);
+    } else {
+        chosen = QFileDialog::getOpenFileName(parent, spec.title, spec.fileName, spec.filter);
+    }
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;

@@ -18,6 +18,7 @@ struct FileDialogSpec
     QString title;    // empty: the platform's default caption
     QString filter;   // Qt form, e.g. "word文件 (*.docx)"
     QString fileName; // proposed name or folder
+    bool askBeforeReplace = true; // Save: the dialog asks before an existing file is chosen
 };
 
 // Every message box, input box and file dialog goes through this, so that tests can answer them.

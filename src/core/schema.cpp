@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QUuid>
 
 namespace schema_sql {
@@ -12,6 +13,7 @@ QString codesSql();
 QString mvndbSql();
 QString templeteSql();
 QString registerSql();
+QString mavrenIni();
 } // namespace schema_sql
 
 namespace Schema {
@@ -87,6 +89,16 @@ bool layOutProgramFolder(const QString &root, QString *error)
         const QString path = dir.filePath(QLatin1String(database.name));
         if (!QFileInfo::exists(path) && !create(path, database.kind, error))
             return false;
+    }
+    // The installation's settings; a file already there holds the user's own.
+    const QString settings = dir.filePath(SettingsFileName);
+    if (!QFileInfo::exists(settings)) {
+        QSaveFile file(settings);
+        if (!file.open(QIODevice::WriteOnly) || file.write(schema_sql::mavrenIni().toUtf8()) < 0 || !file.commit()) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be written").arg(settings);
+            return false;
+        }
     }
     return true;
 }

@@ -15,8 +15,11 @@ enum class Kind {
 // Creates a new database file of `kind` at `path` (which must not exist yet).
 [[nodiscard]] bool create(const QString &path, Kind kind, QString *error);
 
+// The program's settings file in the program folder.
+inline const QString SettingsFileName = QStringLiteral("mavren.ini");
+
 // Lays out a program folder under `root`: DB/ with the three databases, Photo/, DelPhoto/,
-// Templete/. Existing databases are kept.
+// Templete/, and the settings file. Existing databases and settings are kept.
 [[nodiscard]] bool layOutProgramFolder(const QString &root, QString *error);
 
 // Column positions of the tables addressed by position.

@@ -2,16 +2,19 @@
 
 #include "querycommands.h"
 
+#include "codes/codecommands.h"
 #include "core/appstate.h"
 #include "core/clslistview.h"
 #include "core/listcontrol.h"
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/recommendationform.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
+#include "records/frmmavreninfo.h"
 #include "records/recordcommands.h"
 
 #include <QApplication>
@@ -203,15 +206,15 @@ void frmain::connectCommands()
     wire(Cmd_EditResult, BJCX, &frmain::editCandidates);
     wire(nullptr, ZJZC, &frmain::writeMemberRegister);
     // Documents and custom reports.
-    notYetBuilt(nullptr, ZJTJ);
-    notYetBuilt(nullptr, KBTJ);
+    wire(nullptr, ZJTJ, &frmain::recommendationForm);
+    wire(nullptr, KBTJ, &frmain::blankForm);
     notYetBuilt(nullptr, TJZJHZB);
     notYetBuilt(nullptr, ZJHZ);
     notYetBuilt(nullptr, ZDYBB);
     // Export, import (through runImport) and code maintenance.
     wire(Cmd_DC, DC, &frmain::exportData);
     wire(Cmd_DataIn, DR, &frmain::importData);
-    notYetBuilt(nullptr, DMWH);
+    wire(nullptr, DMWH, &frmain::maintainCodes);
     // The window's own.
     wire(nullptr, help, &frmain::showHelp);
     wire(nullptr, TC, &frmain::exitProgram);
@@ -288,13 +291,20 @@ void frmain::importData()
     runImport([this] { exchange::Data_In(*this); });
 }
 
-void frmain::addRecord() { records::openRecordForm(*this, QStringLiteral("ADD")); }
-void frmain::editRecord() { records::openRecordForm(*this, QStringLiteral("EDIT")); }
-void frmain::copyAddRecord() { records::openRecordForm(*this, QStringLiteral("COPYADD")); }
+void frmain::openRecordForm(const QString &mode)
+{
+    if (frmMavrenInfo *form = records::openRecordForm(*this, mode))
+        form->setRecommendationForm([this](const QString &id) { documents::CreatMVNContent(*this, id); });
+}
+
+void frmain::addRecord() { openRecordForm(QStringLiteral("ADD")); }
+void frmain::editRecord() { openRecordForm(QStringLiteral("EDIT")); }
+void frmain::copyAddRecord() { openRecordForm(QStringLiteral("COPYADD")); }
 
 void frmain::deleteRecords() { deleteSelected(*this); }
 void frmain::changeIdNumber() { ::changeIdNumber(*this); }
 void frmain::showRecycleBin() { openRecycleBin(*this); }
+void frmain::maintainCodes() { openCodeMaintenance(*this); }
 
 void frmain::chooseColumns() { openColumnChooser(*this); }
 
@@ -307,6 +317,9 @@ void frmain::showHelp()
 }
 
 void frmain::exitProgram() { close(); }
+
+void frmain::recommendationForm() { documents::ZJTJ_Click(*this); }
+void frmain::blankForm() { documents::KBTJ_Click(*this); }
 
 void frmain::addToCandidates() { panels::addCandidates(*this); }
 void frmain::editCandidates() { panels::openPanelWork(*this); }

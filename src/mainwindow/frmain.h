@@ -2,6 +2,7 @@
 
 #include "core/mainhost.h"
 #include "core/progress.h"
+#include "core/viewer.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -40,7 +41,10 @@ public:
     void showMain() override;
     void refreshList(const Statement &filter) override;
     IPrompter &prompter() override { return m_prompter; }
+    IViewer &viewer() override { return *m_viewer; }
     QWidget *widget() override { return this; }
+    // The desktop's viewer unless another is set (tests); `viewer` must outlive the window.
+    void setViewer(IViewer &viewer) { m_viewer = &viewer; }
 
     // "数据导入": runs `dataIn` (Data_In) and, unless its file dialog was cancelled, rebuilds the
     // list with all records; ListFilter keeps its condition for the next rebuild.
@@ -67,13 +71,16 @@ private:
     QPushButton *addButton(const char *name, const QString &caption);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
 
-    // The record form: new, edit (also a double click on a row) and copy-add.
+    // The record form: new, edit (also a double click on a row) and copy-add; its "生成专家推荐表"
+    // makes the recommendation form.
+    void openRecordForm(const QString &mode);
     void addRecord();
     void editRecord();
     void copyAddRecord();
     void deleteRecords();  // Cmd_DELETE, ZJXXSC
     void changeIdNumber(); // XGSFZH
     void showRecycleBin(); // HSZ
+    void maintainCodes();  // DMWH: code maintenance behind the password
 
     void exportData(); // Cmd_DC, DC: Data_Out
     void importData(); // Cmd_DataIn, DR: Data_In through runImport
@@ -82,12 +89,17 @@ private:
     void searchData();    // "数据查询": a new query window
     void showHelp();
     void exitProgram();
+    // Documents.
+    void recommendationForm(); // ZJTJ
+    void blankForm();          // KBTJ
     // Candidates and review panels.
     void addToCandidates();     // Command1
     void editCandidates();      // Cmd_EditResult, BJCX
     void writeMemberRegister(); // ZJZC
 
     IPrompter &m_prompter;
+    DesktopViewer m_desktopViewer;
+    IViewer *m_viewer = &m_desktopViewer;
     std::unique_ptr<PacedProgressBarSink> m_progress;
 
     QFrame *m_toolbar = nullptr;

@@ -161,17 +161,19 @@ std::optional<Statement> fragmentOf(const Input &input, FragmentError *why, QStr
             return Statement(lhs + Mdlmain::SqlOperators().at(Like) + QLatin1Char('?'), {contains(v)});
         return Statement(lhs + QStringLiteral("=?"), {v});
     case FieldKind::ThreeOperator: {
+        // "等于" on these fields is a contains-match, as users rely on for parts of a year; any
+        // text will do for it, blanks included.
+        if (input.op == Equal)
+            return Statement(lhs + Mdlmain::SqlOperators().at(Like) + QLatin1Char('?'), {contains(v)});
         QVariant value = v;
         if (isYearColumn(column)) {
+            // Only a comparison needs a number the database can compare the year with.
             bool whole = false;
             const qlonglong year = v.toLongLong(&whole);
             if (!whole)
                 return fail(FragmentError::NotAYear);
             value = year;
         }
-        // "等于" on these fields is a contains-match, as users rely on for parts of a year.
-        if (input.op == Equal)
-            return Statement(lhs + Mdlmain::SqlOperators().at(Like) + QLatin1Char('?'), {contains(v)});
         const int compare = input.op == Greater ? 1 : 2;
         return Statement(lhs + Mdlmain::CompareOperators().at(compare) + QLatin1Char('?'), {value});
     }

@@ -29,6 +29,14 @@ void keepSelection(ListControl &list, const QStringList &ids)
         list.setItemSelected(row, ids.contains(list.itemText(row, 2)));
 }
 
+// The editor's lists start with nothing selected (the list control's fill selects its first row,
+// as the main list wants): a command acts only on rows the user chose.
+void selectNothing(ListControl &list)
+{
+    list.clearSelection();
+    list.setCurrentItem(-1);
+}
+
 } // namespace
 
 frmZJGroup &frmZJGroup::load(IMainWindow &main)
@@ -168,7 +176,10 @@ bool frmZJGroup::fillUpper(bool followProgress, QString *error)
         if (!total)
             return false;
     }
-    return panels::FillCandidateRows(*ListView1, statement, error, total, followProgress ? &m_main.PgrBar() : nullptr);
+    const bool filled =
+        panels::FillCandidateRows(*ListView1, statement, error, total, followProgress ? &m_main.PgrBar() : nullptr);
+    selectNothing(*ListView1);
+    return filled;
 }
 
 bool frmZJGroup::prepare(int organization, int unit, QString *error)
@@ -217,15 +228,17 @@ void frmZJGroup::chooseRole()
     if (!role)
         return;
     const auto fields = panels::candidateFieldList(&error);
-    if (!fields || !panels::FillCandidateRows(
-                       *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error))
+    const bool filled =
+        fields && panels::FillCandidateRows(
+                      *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error);
+    selectNothing(*ListView2);
+    if (!filled)
         report(error);
 }
 
 void frmZJGroup::refill(bool followProgress)
 {
-    // A refilled list would select its first row; keep only what the user had selected and is
-    // still there, so that a repeated click moves or deletes nobody else.
+    // The refilled lists keep what the user had selected and is still there, nothing else.
     const QStringList upperSelected = ListView1->selectedTexts(2);
     const QStringList lowerSelected = ListView2->selectedTexts(2);
     QString error;

@@ -102,8 +102,8 @@ bool writeRegister(const QString &path, QString *error)
         return false;
     }
     const QString part = path + QStringLiteral(".part");
-    const bool ok = PhotoStore::copyReplace(blank, part, error) && fillRegister(part, *rows, error) &&
-                    PhotoStore::moveReplace(part, path, error);
+    const bool ok = PhotoStore::copyReplace(blank, part, error, PhotoStore::Links::Follow) &&
+                    fillRegister(part, *rows, error) && PhotoStore::moveReplace(part, path, error);
     if (!ok)
         QFile::remove(part);
     return ok;

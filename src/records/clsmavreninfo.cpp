@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSignalBlocker>
 #include <cmath>
 
@@ -66,12 +65,12 @@ Statement existing(const QString &id)
     return Statement(QStringLiteral("select MVN_IDCARD from mavren where MVN_IDCARD = ?"), {id});
 }
 
-void reportFailure(IPrompter &prompter, const QString &error)
+} // namespace
+
+void clsMavrenInfo::reportDatabaseError(IPrompter &prompter, const QString &error)
 {
     prompter.inform(QStringLiteral("数据库操作失败：") + error, Icon::Exclamation);
 }
-
-} // namespace
 
 clsMavrenInfo::clsMavrenInfo(IMainWindow &main) : m_main(main) {}
 
@@ -192,6 +191,8 @@ bool clsMavrenInfo::ShowFrmMavren(const QString &State, const QString &ID)
             return false;
         }
         m_recordName = row.value(Schema::mavren::MVN_NAME).toString();
+        if (edit)
+            form.setStoredKey(row.value(Schema::mavren::MVN_IDCARD).toString());
         IProgressSink &bar = m_main.PgrBar();
         const int last = int(row.size()) - 1;
         for (int j = 0; j <= last; ++j) {
@@ -217,7 +218,7 @@ bool clsMavrenInfo::ShowFrmMavren(const QString &State, const QString &ID)
         }
         bar.setProgress(0);
         if (edit)
-            form.showStoredPhoto(ID);
+            form.showStoredPhoto(form.storedKey());
         else
             form.showPicture(QImage());
     }
@@ -236,7 +237,7 @@ bool clsMavrenInfo::SaveMavrenInfo(IPrompter &prompter, const RecordContent &con
     if (add || idTyped) {
         const auto count = dbRecord::GetRSCount(existing(ID), &error, db);
         if (!count) {
-            reportFailure(prompter, error);
+            reportDatabaseError(prompter, error);
             return false;
         }
         if (*count > 0
@@ -251,7 +252,7 @@ bool clsMavrenInfo::SaveMavrenInfo(IPrompter &prompter, const RecordContent &con
     }
     const auto names = dbRecord::GetFieldsName(QStringLiteral("mavren"), db, &error);
     if (!names || names->size() < Schema::MavrenColumnCount) {
-        reportFailure(prompter, error);
+        reportDatabaseError(prompter, error);
         return false;
     }
 
@@ -298,25 +299,25 @@ bool clsMavrenInfo::SaveMavrenInfo(IPrompter &prompter, const RecordContent &con
         const QString key = quoteName(names->at(0));
         Transaction tx(db, &error);
         if (!tx.isActive()) {
-            reportFailure(prompter, error);
+            reportDatabaseError(prompter, error);
             return false;
         }
         const auto count = dbRecord::GetRSCount(existing(ID), &error, db);
         if (!count) {
-            reportFailure(prompter, error);
+            reportDatabaseError(prompter, error);
             return false;
         }
         const bool recreate = !add && (*count == 0 || blankText);
         if (recreate
             && !db::exec(db, Statement(QStringLiteral("delete from mavren where ") + key + QStringLiteral(" = ?"), {ID}),
                          &error)) {
-            reportFailure(prompter, error);
+            reportDatabaseError(prompter, error);
             return false;
         }
         if ((recreate || *count == 0)
             && !db::exec(db, Statement(QStringLiteral("insert into mavren (") + key + QStringLiteral(") values (?)"), {ID}),
                          &error)) {
-            reportFailure(prompter, error);
+            reportDatabaseError(prompter, error);
             return false;
         }
         values.append(ID);
@@ -341,21 +342,23 @@ bool clsMavrenInfo::SaveMavrenInfo(IPrompter &prompter, const RecordContent &con
             return true;
         }
         const QFileInfo source(imageName);
-        // A file that is no picture would replace a good photo with junk.
-        if (source.isFile() && !QImageReader(imageName).canRead()) {
+        // A file that is no picture would replace a good photo with junk; a metafile is kept.
+        if (source.isFile() && !PhotoStore::isPicture(imageName)) {
             prompter.inform(QStringLiteral("数据已保存，但所选文件“") + imageName
                                 + QStringLiteral("”不是图片，照片没有保存。"),
                             Icon::Exclamation);
             return true;
         }
-        const QFileInfo photo(*target);
-        const bool itself = photo.exists() && source.exists() && source.canonicalFilePath() == photo.canonicalFilePath();
+        // A link or FIFO planted under the photo's name is no photo to keep: it is replaced unasked.
+        const bool stored = PhotoStore::hasPhoto(PhotoStore::Folder::Photo, ID);
+        const bool itself = stored && source.exists()
+                            && source.canonicalFilePath() == QFileInfo(*target).canonicalFilePath();
         bool copy = !itself;
-        if (copy && photo.exists())
+        if (copy && stored)
             copy = prompter.message(QStringLiteral("文件") + ID + QStringLiteral("已存在，是否覆盖？"), MessageTitle,
                                     Icon::None, Buttons::YesNo)
                    == Answer::Yes;
-        if (copy && !PhotoStore::copyReplace(imageName, *target, &error)) {
+        if (copy && !PhotoStore::copyReplace(imageName, *target, &error, PhotoStore::Links::Follow)) {
             prompter.inform(QStringLiteral("数据已保存，但照片没有复制成功：") + error, Icon::Exclamation);
             return true;
         }

@@ -66,6 +66,9 @@ public:
     static bool SaveMavrenInfo(IPrompter &prompter, const RecordContent &content, const QString &State,
                                const QString &ID, bool idTyped, const QString &imageName);
 
+    // A database failure, told with the database's own text.
+    static void reportDatabaseError(IPrompter &prompter, const QString &error);
+
     static inline const QString FailureMessage = QStringLiteral("对不起，保存的数据中有非法字符，系统拒绝保存！");
 
 private:

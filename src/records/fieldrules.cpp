@@ -1,11 +1,13 @@
 #include "fieldrules.h"
 
+#include "core/convert.h"
 #include "core/programfolder.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 namespace fieldrules {
 
@@ -13,9 +15,14 @@ namespace {
 
 bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Characters as the user sees them: a character outside the basic plane (rare name characters
-// of the CJK extensions) is one, not its two UTF-16 halves.
-int characters(const QString &text) { return int(text.toUcs4().size()); }
+// Characters [from, from + length) of `text`, counted as characterCount() counts them.
+QString characters(const QString &text, qsizetype from, qsizetype length)
+{
+    const QList<uint> chars = text.toUcs4();
+    from = std::min(from, chars.size());
+    length = std::min(length, chars.size() - from);
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()) + from, length);
+}
 
 bool oneOf(int box, std::initializer_list<int> boxes)
 {
@@ -55,9 +62,9 @@ KeyOutcome keyPress(int box, const QString &text, char16_t code)
 {
     KeyOutcome out{code, {}};
     char16_t &c = out.code;
-    const int length = characters(text);
+    const int length = characterCount(text);
 
-    if (!isLongText(box) && characters(text.trimmed()) >= 49 && c != Backspace)
+    if (!isLongText(box) && characterCount(trimBlanks(text)) >= 49 && c != Backspace)
         c = 0;
 
     for (const char16_t bad : {u',', u'\'', u'/', u'\\', u';'}) {
@@ -114,15 +121,18 @@ TypedOutcome typed(int box, const QString &text, const QString &input)
 BirthFromId birthFromId(const QString &id)
 {
     BirthFromId out;
+    // Positions count characters, as the length does.
+    const auto part = [&id](qsizetype from, qsizetype length) { return characters(id, from, length); };
     QString year, month, day;
-    if (id.size() == 18) {
-        year = id.mid(6, 4);
-        month = id.mid(10, 2);
-        day = id.mid(12, 2);
-    } else if (id.size() == 15) {
-        year = id.mid(6, 2);
-        month = id.mid(8, 2);
-        day = id.mid(10, 2);
+    const int length = characterCount(id);
+    if (length == 18) {
+        year = part(6, 4);
+        month = part(10, 2);
+        day = part(12, 2);
+    } else if (length == 15) {
+        year = part(6, 2);
+        month = part(8, 2);
+        day = part(10, 2);
     } else {
         return out;
     }
@@ -153,17 +163,24 @@ QString TrimBadIdTail(const QString &ID)
 {
     if (PhotoStore::isPlainFileName(ID))
         return ID;
-    const qsizetype keep = ID.trimmed().size() - 2;
-    return keep > 0 ? ID.left(keep) : QString();
+    // L counts characters of the ID without its blanks; a pasted tab or line end is one of them.
+    const qsizetype keep = characterCount(trimBlanks(ID)) - 2;
+    if (keep <= 0)
+        return QString();
+    return characters(ID, 0, keep);
 }
 
 std::optional<int> yearValue(const QString &text)
 {
-    bool ok = false;
-    const int year = text.trimmed().toInt(&ok);
-    if (!ok)
+    // Digits only: "+199" or "1e3" would pass a number conversion but is no year as typed.
+    const QString digits = trimBlanks(text);
+    if (digits.isEmpty() || digits.size() > 9)
         return std::nullopt;
-    return year;
+    for (const QChar c : digits) {
+        if (!isDigit(c.unicode()))
+            return std::nullopt;
+    }
+    return digits.toInt();
 }
 
 BoxFilter::BoxFilter(QWidget *box, int index, std::function<void(const QString &)> tell)
@@ -172,13 +189,33 @@ BoxFilter::BoxFilter(QWidget *box, int index, std::function<void(const QString &
     box->installEventFilter(this);
 }
 
-QString BoxFilter::boxText() const
+QString BoxFilter::remainingText(int replacementStart, int replacementLength) const
 {
-    if (const auto *line = qobject_cast<QLineEdit *>(m_box))
-        return line->text();
-    if (const auto *edit = qobject_cast<QPlainTextEdit *>(m_box))
-        return edit->toPlainText();
-    return {};
+    QString text;
+    qsizetype selection = 0, selected = 0, cursor = 0;
+    if (const auto *line = qobject_cast<QLineEdit *>(m_box)) {
+        text = line->text();
+        cursor = line->cursorPosition();
+        if (line->hasSelectedText()) {
+            selection = line->selectionStart();
+            selected = line->selectionLength();
+        }
+    } else if (const auto *edit = qobject_cast<QPlainTextEdit *>(m_box)) {
+        text = edit->toPlainText();
+        const QTextCursor textCursor = edit->textCursor();
+        cursor = textCursor.position();
+        selection = textCursor.selectionStart();
+        selected = textCursor.selectionEnd() - selection;
+    }
+    if (selected > 0) {
+        text.remove(selection, selected);
+        cursor = selection;
+    }
+    if (replacementLength > 0) {
+        const qsizetype from = std::clamp<qsizetype>(cursor + replacementStart, 0, text.size());
+        text.remove(from, replacementLength);
+    }
+    return text;
 }
 
 void BoxFilter::insert(const QString &text)
@@ -198,7 +235,7 @@ bool BoxFilter::eventFilter(QObject *watched, QEvent *event)
         const char16_t code = keyCode(*key);
         if (code != 0) {
             // Control keys are judged by their code; what they do stays the box's own.
-            const KeyOutcome out = keyPress(m_index, boxText(), code);
+            const KeyOutcome out = keyPress(m_index, remainingText(), code);
             if (!out.illegal.isNull())
                 m_tell(illegalCharMessage(out.illegal));
             return out.code == 0;
@@ -206,7 +243,7 @@ bool BoxFilter::eventFilter(QObject *watched, QEvent *event)
         const QString text = key->text();
         if (text.isEmpty() || !text.at(0).isPrint() || (key->modifiers() & Qt::ControlModifier))
             return false;
-        const TypedOutcome out = typed(m_index, boxText(), text);
+        const TypedOutcome out = typed(m_index, remainingText(), text);
         if (!out.illegal.isNull())
             m_tell(illegalCharMessage(out.illegal));
         if (out.verdict == Verdict::Pass)
@@ -220,7 +257,8 @@ bool BoxFilter::eventFilter(QObject *watched, QEvent *event)
         auto *ime = static_cast<QInputMethodEvent *>(event);
         if (ime->commitString().isEmpty())
             return false;
-        const TypedOutcome out = typed(m_index, boxText(), ime->commitString());
+        const TypedOutcome out
+            = typed(m_index, remainingText(ime->replacementStart(), ime->replacementLength()), ime->commitString());
         if (!out.illegal.isNull())
             m_tell(illegalCharMessage(out.illegal));
         if (out.verdict != Verdict::Pass)

@@ -54,11 +54,13 @@ BirthFromId birthFromId(const QString &id);
 // False when any text holds an apostrophe.
 bool noApostrophe(const QStringList &texts);
 
-// An ID that cannot serve as a file name loses its last two characters (counted on the trimmed
-// length); a usable ID comes back unchanged. Too short to trim leaves nothing.
+// An ID that cannot serve as a file name is cut to L - 2 characters, L its length without leading
+// and trailing blanks (a tab or line end counts); a usable ID comes back unchanged. Too short to
+// trim leaves nothing.
 QString TrimBadIdTail(const QString &ID);
 
-// A year box's text as the number to store; nothing when it is not a whole number.
+// A year box's text as the number to store: digits, with blanks around them at most; nothing
+// for anything else ("+199", "19a9").
 std::optional<int> yearValue(const QString &text);
 
 // Boxes that the 49-character limit leaves alone (the long texts).
@@ -74,7 +76,9 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QString boxText() const;
+    // The box's text once the key or commit has replaced what it replaces (the selection, and
+    // a commit's replacement range): the length rules count the text as it will be.
+    QString remainingText(int replacementStart = 0, int replacementLength = 0) const;
     void insert(const QString &text);
 
     QWidget *m_box;

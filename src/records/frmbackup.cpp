@@ -132,7 +132,9 @@ void frmBackUp::refreshBin()
 void frmBackUp::Data_DELHSZ()
 {
     QString error;
-    switch (recyclebin::restoreSelected(*LsvMain, m_prompter, m_progress, &error)) {
+    int restored = 0;
+    const int selected = int(LsvMain->selectedRows().size());
+    switch (recyclebin::restoreSelected(*LsvMain, m_prompter, m_progress, &restored, &error)) {
     case recyclebin::Outcome::Cancelled:
         return;
     case recyclebin::Outcome::Failed:
@@ -141,8 +143,18 @@ void frmBackUp::Data_DELHSZ()
     case recyclebin::Outcome::Done:
         break;
     }
-    if (LsvMain->itemCount() > 0)
-        m_prompter.inform(QStringLiteral("数据恢复成功！"));
+    // A restore that restored nothing, or less than was selected, is never told as done.
+    if (LsvMain->itemCount() > 0) {
+        if (selected == 0)
+            m_prompter.inform(QStringLiteral("请选择要恢复的专家！"));
+        else if (restored == selected)
+            m_prompter.inform(QStringLiteral("数据恢复成功！"));
+        else
+            m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
+                                  + QStringLiteral(" ）个专家的数据，另有（ ") + QString::number(selected - restored)
+                                  + QStringLiteral(" ）个选中的专家已不在回收站中，没有恢复！"),
+                              Icon::Exclamation);
+    }
     PgrBar->hide();
 }
 

@@ -4,6 +4,7 @@
 #include "fieldrules.h"
 
 #include "core/appstate.h"
+#include "core/convert.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
 #include "core/programfolder.h"
@@ -394,8 +395,7 @@ void frmMavrenInfo::showPicture(const QImage &picture)
 
 bool frmMavrenInfo::showStoredPhoto(const QString &id)
 {
-    const auto path = PhotoStore::photoPath(PhotoStore::Folder::Photo, id);
-    const QImage picture = path ? PhotoStore::loadPicture(*path) : QImage();
+    const QImage picture = PhotoStore::loadPhoto(PhotoStore::Folder::Photo, id);
     showPicture(picture);
     return !picture.isNull();
 }
@@ -411,16 +411,14 @@ void frmMavrenInfo::choosePicture()
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Open;
     spec.filter = QStringLiteral("图片文件 (*.bmp *.emf *.gif *.ico *.jpg *.wmf)");
-    const QString id = text(0);
+    const QString id = recordId();
     if (const auto chosen = prompter().fileName(spec)) {
         m_imageName = *chosen;
         const QImage picture = PhotoStore::loadPicture(*chosen);
         if (!picture.isNull())
             showPicture(picture);
-    } else if (PhotoStore::hasPhoto(PhotoStore::Folder::Photo, id)) {
-        const QImage stored = PhotoStore::loadPicture(*PhotoStore::photoPath(PhotoStore::Folder::Photo, id));
-        if (!stored.isNull())
-            showPicture(stored);
+    } else if (const QImage stored = PhotoStore::loadPhoto(PhotoStore::Folder::Photo, id); !stored.isNull()) {
+        showPicture(stored);
     }
     syncPhotoLabels();
 }
@@ -480,7 +478,10 @@ bool frmMavrenInfo::SaveMavrenInfo(const QString &State, const QString &ID)
 void frmMavrenInfo::saveClicked()
 {
     IPrompter &p = prompter();
-    const auto badYear = [](const QString &year) { return year.size() >= 1 && year.size() <= 3; };
+    const auto badYear = [](const QString &year) {
+        const int length = characterCount(year);
+        return length >= 1 && length <= 3;
+    };
     if (badYear(text(11))) {
         p.message(QStringLiteral("毕业年份不是合法的日期格式 例：1999"), MessageTitle, Icon::None, Buttons::Ok);
         m_txt[11]->setFocus();
@@ -491,7 +492,8 @@ void frmMavrenInfo::saveClicked()
         m_txt[18]->setFocus();
         return;
     }
-    if (m_txt[0]->isEnabled() && text(0).size() != 18)
+    const bool newId = m_txt[0]->isEnabled();
+    if (newId && characterCount(text(0)) != 18)
         p.message(QStringLiteral("身份证号不是标准的18位格式，请修改后保存。"), QStringLiteral("Mavren"), Icon::None,
                   Buttons::Ok);
     const QString emptyMessage = QStringLiteral("专家姓名与身份证号不能为空！");
@@ -501,16 +503,22 @@ void frmMavrenInfo::saveClicked()
     }
     if (p.message(QStringLiteral("是否保存修改！"), MessageTitle, Icon::None, Buttons::YesNo) != Answer::Yes)
         return;
-    setText(0, fieldrules::TrimBadIdTail(text(0)));
-    if (text(0).isEmpty()) {
-        // Nothing was left of an ID that could not be trimmed into a usable one.
-        p.inform(emptyMessage);
-        return;
+    // The trimming shapes a new number only: a stored record is written under its stored key,
+    // whatever that key holds, never under a shortened one that may be another specialist's.
+    if (newId) {
+        setText(0, fieldrules::TrimBadIdTail(text(0)));
+        if (text(0).isEmpty()) {
+            // Nothing was left of an ID that could not be trimmed into a usable one.
+            p.inform(emptyMessage);
+            return;
+        }
     }
+    const QString id = newId ? text(0) : m_storedKey;
     state::RecordSaved = 1;
-    if (SaveMavrenInfo(state::EditState, text(0))) {
+    if (SaveMavrenInfo(state::EditState, id)) {
         state::EditState = QStringLiteral("EDIT");
         m_txt[0]->setEnabled(false);
+        m_storedKey = id;
     }
 }
 
@@ -528,7 +536,13 @@ void frmMavrenInfo::FZTJ()
     setText(0, QString());
     showPicture(QImage());
     m_imageName.clear();
+    m_storedKey.clear();
     m_txt[0]->setEnabled(true);
+}
+
+QString frmMavrenInfo::recordId() const
+{
+    return m_txt[0]->isEnabled() ? text(0) : m_storedKey;
 }
 
 void frmMavrenInfo::setRecommendationForm(std::function<void(const QString &)> make)
@@ -541,7 +555,7 @@ void frmMavrenInfo::recommendationFormClicked()
 {
     if (state::EditState == QLatin1String("ADD") || !m_recommendationForm)
         return;
-    m_recommendationForm(text(0));
+    m_recommendationForm(recordId());
     // The document's closing steps enable the main window while this form is still open.
     m_main.setMainEnabled(false);
 }
@@ -561,7 +575,7 @@ void frmMavrenInfo::unload()
     const auto enabler = std::move(m_enabler);
     if (state::RecordSaved == 1)
         m_main.refreshList(state::ListFilter);
-    const QString id = text(0);
+    const QString id = recordId();
     ListControl &list = m_main.lsvMain();
     QList<int> rows;
     for (int r = 0; !id.isEmpty() && r < list.itemCount(); ++r) {

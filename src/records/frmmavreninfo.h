@@ -49,6 +49,14 @@ public:
     IMainWindow &mainWindow() const { return m_main; }
     IPrompter &prompter() const;
 
+    // The key of the stored record the form edits, as stored: a save with the ID box disabled
+    // writes that row. Empty while the form holds no stored record.
+    const QString &storedKey() const { return m_storedKey; }
+    void setStoredKey(const QString &key) { m_storedKey = key; }
+    // The ID number the form stands for: the typed one while the ID box is enabled, else the
+    // stored key.
+    QString recordId() const;
+
     // The picture file chosen in this form, empty until one is chosen.
     const QString &ImageName() const { return m_imageName; }
     bool hasPicture() const { return !m_picture.isNull(); }
@@ -108,6 +116,7 @@ private:
     QPushButton *m_command4 = nullptr;
     QImage m_picture;
     QString m_imageName;
+    QString m_storedKey;
     std::function<void(const QString &)> m_recommendationForm;
     QList<int> m_rowLines;                 // y of the block's rules, in pixels
     QList<int> m_rowEnds;                  // where each of those rules ends

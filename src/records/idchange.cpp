@@ -3,6 +3,7 @@
 #include "core/appstate.h"
 #include "core/clipid.h"
 #include "core/clslistview.h"
+#include "core/convert.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
@@ -35,18 +36,19 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
     ListControl &lsv = main.lsvMain();
     if (!clsListview::CheckSelected(lsv, prompter))
         return;
-    QString oldId = lsv.itemText(lsv.selectedRows().first(), 2);
+    const QString oldId = lsv.itemText(lsv.selectedRows().first(), 2);
 
     const QString prompt = QStringLiteral("请按标准格式（18位）输入新的专家身份证号！") + QString(48, QLatin1Char(' '))
                            + QStringLiteral("拟改变的专家身份证号是：") + oldId;
     const auto answer = prompter.input(prompt, QStringLiteral("修改专家身份证号提示"), oldId);
     if (!answer || answer->isEmpty())
         return;
+    // Only the new number is clipped: the update addresses the stored old one as it is, since a
+    // clipped old number could be another record's key.
     QString newId = answer->toUpper();
     ClipIdAtBadChar(newId);
-    ClipIdAtBadChar(oldId);
 
-    if (newId.size() != IdLength) {
+    if (characterCount(newId) != IdLength) {
         prompter.message(QStringLiteral("对不起，专家身份证号（") + newId + QStringLiteral("）不是 18 位，不予存盘！"),
                          MessageTitle, Icon::None, Buttons::Ok);
         return;
@@ -75,8 +77,13 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
             prompter.inform(error, Icon::Critical);
         return;
     }
-    if (changed == 1)
-        renamePhoto(oldId, newId);
+    if (changed == 0) {
+        // The record went since the list was filled: nothing changed, and the user must know.
+        prompter.message(QStringLiteral("数据库中没有身份证号为（") + oldId + QStringLiteral("）的专家，身份证号没有修改！"),
+                         MessageTitle, Icon::Exclamation, Buttons::Ok);
+        return;
+    }
+    renamePhoto(oldId, newId);
 
     state::ListFilter = Statement();
     main.refreshList(state::ListFilter);

@@ -24,7 +24,11 @@ frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
         QString error;
         const auto count = dbRecord::GetRSCount(
             Statement(QStringLiteral("select MVN_IDCARD from mavren where MVN_IDCARD = ?"), {id}), &error);
-        if (!count || *count == 0) {
+        if (!count) {
+            clsMavrenInfo::reportDatabaseError(main.prompter(), error);
+            return nullptr;
+        }
+        if (*count == 0) {
             main.prompter().inform(QStringLiteral("数据库中没有身份证号为") + id
                                    + QStringLiteral("的专家记录，无法打开。"));
             return nullptr;

@@ -23,6 +23,16 @@ Statement countOf(const QString &id)
     return Statement(QStringLiteral("select count(*) from mavren where MVN_IDCARD=?"), {id});
 }
 
+// `head` followed by the condition that names one entry: its ID number and deletion time. The
+// list shows a Null time as an empty text, which "=" never matches (and an empty QString binds as
+// Null).
+Statement entryStatement(const QString &head, const QString &id, const QString &delDate)
+{
+    return Statement(head + QStringLiteral(" where MVN_IDCARD=? and (DelDate=ifnull(?, '') or "
+                                           "(DelDate is null and ifnull(?, '')=''))"),
+                     {id, delDate, delDate});
+}
+
 // Restores one entry in one transaction: a new record gets the key and the entry's non-empty
 // columns in one insert, an existing one those columns in one update. An entry no longer in the
 // bin restores nothing. `key` gets the restored record's key.
@@ -34,7 +44,7 @@ bool restoreEntry(const QStringList &FieldNames, const QString &id, const QStrin
     if (!tx.isActive())
         return false;
     const auto rows = dbRecord::GetRows(
-        Statement(QStringLiteral("select * from BackUp where MVN_IDCARD=? and DelDate=?"), {id, delDate}), error, db);
+        entryStatement(QStringLiteral("select * from BackUp"), id, delDate), error, db);
     if (!rows)
         return false;
     if (rows->isEmpty())
@@ -69,8 +79,10 @@ std::optional<int> countEntries(QString *error)
     return n->toInt();
 }
 
-Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSink &bar, QString *error)
+Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSink &bar, int *restored,
+                        QString *error)
 {
+    *restored = 0;
     const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db::MainConnection(), error);
     if (!FieldNames)
         return Outcome::Failed;
@@ -98,6 +110,8 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
             QString key;
             if (!restoreEntry(*FieldNames, id, lsv.itemText(i, DelDateColumn), &key, error))
                 return Outcome::Failed;
+            if (!key.isEmpty())
+                ++*restored;
             if (!key.isEmpty() && binPhotos.hasPhoto(key)) {
                 const auto to = photos.photoPath(key);
                 if (!PhotoStore::copyReplace(*binPhotos.photoPath(key), *to, error))
@@ -124,9 +138,9 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
         for (int i = 0; i < n; ++i) {
             if (selected[size_t(i)]) {
                 const QString id = lsv.itemText(i, IdColumn);
-                if (!statements.run(Statement(QStringLiteral("delete from BackUp where MVN_IDCARD=? and DelDate=?"),
-                                              {id, lsv.itemText(i, DelDateColumn)}),
-                                    error))
+                if (!statements.run(
+                        entryStatement(QStringLiteral("delete from BackUp"), id, lsv.itemText(i, DelDateColumn)),
+                        error))
                     return false;
                 purgedIds.append(id);
             }

@@ -18,9 +18,11 @@ enum class Outcome { Done, Cancelled, Failed };
 
 // Restores the selected entries into mavren, asking before it overwrites an existing record
 // (Yes: this one, No: this and all later ones, Cancel: stop). Each entry is one transaction; its
-// bin photo is copied to Photo after the commit and stays in the bin. On Failed, `error` says why
-// and the entries restored before stay restored.
-Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSink &bar, QString *error);
+// bin photo is copied to Photo after the commit and stays in the bin. `restored` counts the
+// entries found and restored (an entry gone from the bin restores nothing). On Failed, `error`
+// says why and the entries restored before stay restored.
+Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSink &bar, int *restored,
+                        QString *error);
 
 // Removes the selected entries for good, in one transaction. The bin photo of an ID goes only
 // with its last entry, since the others would restore it.

@@ -4,6 +4,7 @@
 #include "core/mainhost.h"
 #include "core/progress.h"
 #include "core/statement.h"
+#include "recordingviewer.h"
 
 #include <QList>
 #include <QWidget>
@@ -12,7 +13,7 @@
 class IPrompter;
 
 // Stands in for frmain: a real list control, a recording progress sink, the status text, the
-// enabled state and a record of every rebuild of the list.
+// enabled state, a record of every rebuild of the list and a recording document viewer.
 class FakeMainWindow : public IMainWindow
 {
 public:
@@ -28,6 +29,7 @@ public:
     void showMain() override { ++m_shownCount; }
     void refreshList(const Statement &filter) override;
     IPrompter &prompter() override { return m_prompter; }
+    RecordingViewer &viewer() override { return m_viewer; }
     QWidget *widget() override { return &m_widget; }
 
     // What rebuilt the list, in order; and how many times the window was shown.
@@ -41,6 +43,7 @@ public:
 
 private:
     IPrompter &m_prompter;
+    RecordingViewer m_viewer;
     QWidget m_widget;
     ListControl *m_list;
     ProgressValue m_progress;

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/prompter.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class IMainWindow;
+
+namespace docx {
+class Document;
+}
+
+// What the fixed documents share: the save dialog, the templates under Templete/, and the rule
+// that a document is filled in memory and written over the chosen file only when all of it
+// succeeded.
+namespace documents {
+
+inline const QString WordFilter = QStringLiteral("word文件 (*.docx)");
+
+// A fixed document's own save dialog: the Word filter, no title, no name carried over from
+// another command, and no question before an existing file is replaced.
+FileDialogSpec saveDialog();
+
+// True when `path` names one of the program's own files: anything under DB/ or Templete/,
+// rprint.mdb, the settings file and the program itself (letter case aside, links followed).
+bool isProgramFile(const QString &path);
+
+// The chosen file: nothing when the dialog was cancelled or gave an empty name, or when the name
+// is one of the program's own files (which the user is told).
+std::optional<QString> chooseOutput(IPrompter &prompter, const FileDialogSpec &dialog);
+
+// The path of `fileName` in Templete/.
+QString templatePath(const QString &fileName);
+// Reads template `fileName`; false, with the user's text, when it is missing or damaged.
+bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error);
+
+// Tells the user that the document was not made, and why.
+void reportFailure(IPrompter &prompter, const QString &error);
+
+using Fill = std::function<bool(docx::Document &doc, QString *error)>;
+
+// Makes the document from template `templateFile` filled by `fill`, writes it over `target`
+// and shows `doneMessage`. Any failure is told instead and leaves `target` as it was. True when
+// the document was written.
+bool writeFromTemplate(IPrompter &prompter, const QString &templateFile, const QString &target, const Fill &fill,
+                       const QString &doneMessage);
+
+// The panel editor's file dialog, borrowed by the blank form and the recommendation form: the
+// editor is loaded unseen (which disables the main window) while the command runs, and unloaded
+// when it ends, however it ends, with the main window enabled again.
+class BorrowedDialog
+{
+public:
+    explicit BorrowedDialog(IMainWindow &main);
+    ~BorrowedDialog();
+    BorrowedDialog(const BorrowedDialog &) = delete;
+    BorrowedDialog &operator=(const BorrowedDialog &) = delete;
+
+private:
+    IMainWindow &m_main;
+};
+
+} // namespace documents

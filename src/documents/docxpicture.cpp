@@ -1,0 +1,198 @@
+// Pictures in line in a table cell.
+#include "docxdata.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <algorithm>
+#include <cstring>
+
+namespace docx {
+
+namespace {
+
+constexpr int EmuPerTwip = 635;
+constexpr int DefaultCellMargin = 108; // twips left and right, when the table sets none
+constexpr int HeightSlack = 60;        // twips kept free of a fixed row height for the line
+
+struct Picture
+{
+    QByteArray bytes;
+    QString extension;
+    QString contentType;
+    QSize size;
+};
+
+// The picture as the package will hold it: formats every word processor shows stay as they are,
+// the rest become PNG.
+std::optional<Picture> preparePicture(const QByteArray &bytes, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("照片文件不是能读出的图片");
+        return std::nullopt;
+    }
+    static const struct { const char *format, *extension, *type; } kept[] = {
+        {"png", "png", "image/png"}, {"jpeg", "jpeg", "image/jpeg"}, {"jpg", "jpeg", "image/jpeg"},
+        {"gif", "gif", "image/gif"}, {"bmp", "bmp", "image/bmp"}};
+    for (const auto &k : kept) {
+        if (format == k.format)
+            return Picture{bytes, QLatin1String(k.extension), QLatin1String(k.type), image.size()};
+    }
+    Picture png{{}, QStringLiteral("png"), QStringLiteral("image/png"), image.size()};
+    QBuffer out(&png.bytes);
+    out.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&out, "png").write(image)) {
+        if (error)
+            *error = QStringLiteral("照片无法转换为PNG图片");
+        return std::nullopt;
+    }
+    return png;
+}
+
+int twipsOf(xml_node n, const char *attribute, int fallback)
+{
+    const pugi::xml_attribute a = n.attribute(attribute);
+    return a ? a.as_int(fallback) : fallback;
+}
+
+int margin(xml_node tc, xml_node tbl, const char *side, const char *alias)
+{
+    for (xml_node margins : {tc.child("w:tcPr").child("w:tcMar"), tbl.child("w:tblPr").child("w:tblCellMar")}) {
+        xml_node m = margins.child(side);
+        if (!m)
+            m = margins.child(alias);
+        if (m)
+            return twipsOf(m, "w:w", DefaultCellMargin);
+    }
+    return DefaultCellMargin;
+}
+
+int gridSpan(xml_node tc) { return std::max(1, twipsOf(tc.child("w:tcPr").child("w:gridSpan"), "w:val", 1)); }
+
+// The grid column at which `tc` starts.
+int startColumn(xml_node tc)
+{
+    int column = twipsOf(tc.parent().child("w:trPr").child("w:gridBefore"), "w:val", 0);
+    for (xml_node n = tc.parent().child("w:tc"); n && n != tc; n = n.next_sibling("w:tc"))
+        column += gridSpan(n);
+    return column;
+}
+
+// The room inside the cell in twips; the height is 0 when no row it spans has a fixed height.
+QSize room(xml_node tc)
+{
+    const xml_node tr = tc.parent();
+    const xml_node tbl = tr.parent();
+    const int column = startColumn(tc);
+    int width = 0;
+    int k = 0;
+    for (xml_node col = tbl.child("w:tblGrid").child("w:gridCol"); col; col = col.next_sibling("w:gridCol"), ++k) {
+        if (k >= column && k < column + gridSpan(tc))
+            width += twipsOf(col, "w:w", 0);
+    }
+    if (width == 0)
+        width = twipsOf(tc.child("w:tcPr").child("w:tcW"), "w:w", 0);
+    width -= margin(tc, tbl, "w:left", "w:start") + margin(tc, tbl, "w:right", "w:end");
+
+    // The rows that the cell spans: its own, then every row whose cell at its column continues it.
+    int height = 0;
+    xml_node row = tr;
+    for (bool first = true; row; row = row.next_sibling("w:tr"), first = false) {
+        if (!first) {
+            xml_node below;
+            for (xml_node n = row.child("w:tc"); n && !below; n = n.next_sibling("w:tc")) {
+                if (startColumn(n) == column)
+                    below = n;
+            }
+            const xml_node merge = below.child("w:tcPr").child("w:vMerge");
+            if (!merge || std::strcmp(merge.attribute("w:val").value(), "restart") == 0)
+                break;
+        }
+        height += twipsOf(row.child("w:trPr").child("w:trHeight"), "w:val", 0);
+    }
+    if (height > 0)
+        height = std::max(0, height - HeightSlack);
+    return QSize(std::max(width, 0), height);
+}
+
+QString inlineXml(int id, const QString &relationship, const QString &name, qint64 cx, qint64 cy)
+{
+    return QStringLiteral(
+               "<w:drawing><wp:inline distT=\"0\" distB=\"0\" distL=\"0\" distR=\"0\">"
+               "<wp:extent cx=\"%1\" cy=\"%2\"/><wp:effectExtent l=\"0\" t=\"0\" r=\"0\" b=\"0\"/>"
+               "<wp:docPr id=\"%3\" name=\"Picture %3\"/>"
+               "<wp:cNvGraphicFramePr><a:graphicFrameLocks "
+               "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" noChangeAspect=\"1\"/>"
+               "</wp:cNvGraphicFramePr>"
+               "<a:graphic xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\">"
+               "<a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+               "<pic:pic xmlns:pic=\"http://schemas.openxmlformats.org/drawingml/2006/picture\">"
+               "<pic:nvPicPr><pic:cNvPr id=\"%3\" name=\"%4\"/><pic:cNvPicPr/></pic:nvPicPr>"
+               "<pic:blipFill><a:blip r:embed=\"%5\"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill>"
+               "<pic:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"%1\" cy=\"%2\"/></a:xfrm>"
+               "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></pic:spPr>"
+               "</pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing>")
+        .arg(cx)
+        .arg(cy)
+        .arg(id)
+        .arg(name, relationship);
+}
+
+} // namespace
+
+bool Cell::setPicture(const QByteArray &bytes, QString *error)
+{
+    if (!m_tc) {
+        if (error)
+            *error = QStringLiteral("单元格不存在");
+        return false;
+    }
+    const auto picture = preparePicture(bytes, error);
+    if (!picture)
+        return false;
+    const xml_node tc = node(m_tc);
+    const QSize box = room(tc);
+    // Twips per pixel: as large as the room allows, or a pixel at 96 dpi when the cell gives none.
+    double scale = 0;
+    if (box.width() > 0)
+        scale = double(box.width()) / picture->size.width();
+    if (box.height() > 0) {
+        const double byHeight = double(box.height()) / picture->size.height();
+        scale = scale > 0 ? std::min(scale, byHeight) : byHeight;
+    }
+    if (scale <= 0)
+        scale = 15.0;
+    const qint64 cx = std::max<qint64>(1, qint64(picture->size.width() * scale * EmuPerTwip));
+    const qint64 cy = std::max<qint64>(1, qint64(picture->size.height() * scale * EmuPerTwip));
+
+    const auto relationship = m_doc->addMedia(picture->bytes, picture->extension, picture->contentType, error);
+    if (!relationship)
+        return false;
+    const int id = m_doc->takeDrawingId();
+    pugi::xml_document fragment;
+    const QByteArray xml = inlineXml(id, *relationship, QStringLiteral("image%1.%2").arg(id).arg(picture->extension),
+                                     cx, cy)
+                               .toUtf8();
+    fragment.load_buffer(xml.constData(), size_t(xml.size()));
+
+    // The cell keeps its first paragraph's format; the picture is its only content.
+    if (!setText(QString(), error))
+        return false;
+    xml_node p = tc.child("w:p");
+    xml_node run = p.append_child("w:r");
+    if (const xml_node format = p.child("w:pPr").child("w:rPr"))
+        run.append_copy(format);
+    run.append_copy(fragment.first_child());
+    return true;
+}
+
+} // namespace docx

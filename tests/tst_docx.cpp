@@ -1,0 +1,737 @@
+// The document layer: addressing, cell text, split, rows, bookmarks, block copies, pictures,
+// the package passing through and the safe save.
+#include "support/docxbuild.h"
+#include "support/office.h"
+
+#include "documents/docx.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <pugixml.hpp>
+
+namespace {
+
+QString tc(const QString &text, const QString &properties = {}, const QString &runProperties = {},
+           const QString &paragraphProperties = {})
+{
+    return QStringLiteral("<w:tc>%1<w:p>%2<w:r>%3<w:t>%4</w:t></w:r></w:p></w:tc>")
+        .arg(properties.isEmpty() ? QString() : QStringLiteral("<w:tcPr>%1</w:tcPr>").arg(properties),
+             paragraphProperties.isEmpty() ? QString() : QStringLiteral("<w:pPr>%1</w:pPr>").arg(paragraphProperties),
+             runProperties.isEmpty() ? QString() : QStringLiteral("<w:rPr>%1</w:rPr>").arg(runProperties), text);
+}
+
+QString trow(const QString &cells, const QString &rowProperties = {})
+{
+    return QStringLiteral("<w:tr>%1%2</w:tr>")
+        .arg(rowProperties.isEmpty() ? QString() : QStringLiteral("<w:trPr>%1</w:trPr>").arg(rowProperties), cells);
+}
+
+QString tbl(const QList<int> &grid, const QString &rows)
+{
+    QString cols;
+    for (int w : grid)
+        cols += QStringLiteral("<w:gridCol w:w=\"%1\"/>").arg(w);
+    return QStringLiteral(
+               "<w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/></w:tblPr><w:tblGrid>%1</w:tblGrid>%2</w:tbl>")
+        .arg(cols, rows);
+}
+
+QString para(const QString &text, const QString &inside = {})
+{
+    return QStringLiteral("<w:p>%1<w:r><w:t xml:space=\"preserve\">%2</w:t></w:r></w:p>").arg(inside, text);
+}
+
+QString bookmark(int id, const QString &name)
+{
+    return QStringLiteral("<w:bookmarkStart w:id=\"%1\" w:name=\"%2\"/>").arg(id).arg(name);
+}
+QString bookmarkEnd(int id) { return QStringLiteral("<w:bookmarkEnd w:id=\"%1\"/>").arg(id); }
+
+// Three rows: a span of two, a vertical merge down from row 2, a nested table in cell (3, 3).
+QString addressingBody()
+{
+    const QString nested = tbl({1000}, trow(tc(QStringLiteral("nested"))));
+    return tbl({3000, 3000, 3000},
+               trow(tc(QStringLiteral("a11")) + tc(QStringLiteral("a12"), QStringLiteral("<w:gridSpan w:val=\"2\"/>")))
+                   + trow(tc(QStringLiteral("a21"), QStringLiteral("<w:vMerge w:val=\"restart\"/>"))
+                        + tc(QStringLiteral("a22")) + tc(QStringLiteral("a23")))
+                   + trow(QStringLiteral("<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>") + tc(QStringLiteral("a32"))
+                        + QStringLiteral("<w:tc>%1<w:p/></w:tc>").arg(nested)))
+           + para(QStringLiteral("between")) + tbl({4000}, trow(tc(QStringLiteral("b11"))));
+}
+
+class Scratch
+{
+public:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    docx::Document make(const QString &body, const QMap<QString, QByteArray> &extra = {})
+    {
+        QString error;
+        const QString file = path(QStringLiteral("doc%1.docx").arg(++m_count));
+        docx::Document doc;
+        if (!testdocx::write(file, body, &error, extra) || !doc.load(file, &error))
+            QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+        return doc;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    int m_count = 0;
+};
+
+// The document part of `doc`, parsed.
+std::unique_ptr<pugi::xml_document> documentPart(const docx::Document &doc, const QString &name = "word/document.xml")
+{
+    auto xml = std::make_unique<pugi::xml_document>();
+    const auto bytes = doc.part(name);
+    if (!bytes || !xml->load_buffer(bytes->constData(), size_t(bytes->size()),
+                                    pugi::parse_default | pugi::parse_ws_pcdata_single))
+        QTest::qFail(qPrintable("no part " + name), __FILE__, __LINE__);
+    return xml;
+}
+
+// Saves and loads again: what another program reading the file would find.
+docx::Document reloaded(const docx::Document &doc)
+{
+    QString error;
+    const auto bytes = doc.toBytes(&error);
+    docx::Document again;
+    if (!bytes || !again.loadBytes(*bytes, &error))
+        QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+    return again;
+}
+
+QByteArray imageBytes(const char *format, QSize size = QSize(40, 20))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(QColor(30, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+int count(const pugi::xml_node &root, const char *xpath) { return int(root.select_nodes(xpath).size()); }
+
+} // namespace
+
+class tst_docx : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addressing_data();
+    void addressing();
+    void cellText_data();
+    void cellText();
+    void cellTextKeepsFormat();
+    void splitIntoColumns();
+    void splitIntoRowsAndColumns();
+    void appendAndInsertRows();
+    void manyRowsBelowOneRow();
+    void bookmarkText();
+    void blockCopies();
+    void blockCopyErrors();
+    void picture_data();
+    void picture();
+    void pictureFitsTheCell();
+    void unreadablePicture();
+    void untouchedPartsPassThrough();
+    void damagedPackages_data();
+    void damagedPackages();
+    void saveReplacesThroughTemporaryFile();
+    void failedSaveKeepsOldFile();
+    void packingIsRepeatable();
+    void wordProcessorReadsEveryEdit();
+};
+
+void tst_docx::addressing_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text"); // "-" for no such cell
+    QTest::newRow("first") << 1 << 1 << 1 << "a11";
+    QTest::newRow("a span counts once") << 1 << 1 << 2 << "a12";
+    QTest::newRow("past the span") << 1 << 1 << 3 << "-";
+    QTest::newRow("merge start") << 1 << 2 << 1 << "a21";
+    QTest::newRow("after merge start") << 1 << 2 << 3 << "a23";
+    QTest::newRow("continuation counts") << 1 << 3 << 1 << "";
+    QTest::newRow("after continuation") << 1 << 3 << 2 << "a32";
+    QTest::newRow("cell with nested table") << 1 << 3 << 3 << "nested\n";
+    QTest::newRow("no row 4") << 1 << 4 << 1 << "-";
+    QTest::newRow("row 0") << 1 << 0 << 1 << "-";
+    QTest::newRow("column 0") << 1 << 1 << 0 << "-";
+    QTest::newRow("nested not counted") << 2 << 1 << 1 << "b11";
+    QTest::newRow("no table 3") << 3 << 1 << 1 << "-";
+    QTest::newRow("no table 0") << 0 << 1 << 1 << "-";
+}
+
+void tst_docx::addressing()
+{
+    QFETCH(int, table);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    Scratch scratch;
+    docx::Document doc = scratch.make(addressingBody());
+    QCOMPARE(doc.tableCount(), 2);
+    QCOMPARE(doc.table(1).rowCount(), 3);
+    const docx::Cell cell = doc.table(table).cell(row, column);
+    QCOMPARE(cell.isValid(), text != QLatin1String("-"));
+    if (cell.isValid())
+        QCOMPARE(cell.text(), text);
+    QString error;
+    QCOMPARE(doc.setCellText(table, row, column, QStringLiteral("x"), &error), cell.isValid());
+    if (!cell.isValid())
+        QVERIFY(error.contains(QString::number(row)));
+}
+
+void tst_docx::cellText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::newRow("plain") << "张三" << QStringList{"张三"};
+    QTest::newRow("empty") << "" << QStringList{""};
+    QTest::newRow("CR LF") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("LF") << "a\nb" << QStringList{"a", "b"};
+    QTest::newRow("CR") << "a\rb" << QStringList{"a", "b"};
+    QTest::newRow("empty lines kept") << "a\r\n\r\nb\n" << QStringList{"a", "", "b", ""};
+    QTest::newRow("blanks kept") << "  two  blanks  " << QStringList{"  two  blanks  "};
+    QTest::newRow("only blanks") << "   " << QStringList{"   "};
+    QTest::newRow("tab") << "a\tb" << QStringList{"a\tb"};
+    QTest::newRow("XML markup is text") << "<w:t>&amp;\"'" << QStringList{"<w:t>&amp;\"'"};
+    QTest::newRow("control characters dropped") << QString::fromUtf16(u"a\u0001b\u000Bc\u001Fd")
+                                                 << QStringList{"abcd"};
+    QTest::newRow("non-characters dropped") << QString::fromUtf16(u"a\uFFFEb\uFFFFc") << QStringList{"abc"};
+    QTest::newRow("lone surrogate dropped") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b"))
+                                            << QStringList{"ab"};
+    QTest::newRow("pair kept") << QString::fromUtf16(u"a\U00020000b")
+                               << QStringList{QString::fromUtf16(u"a\U00020000b")};
+}
+
+void tst_docx::cellText()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, paragraphs);
+    Scratch scratch;
+    docx::Document doc = scratch.make(addressingBody());
+    QString error;
+    QVERIFY2(doc.table(1).cell(1, 2).setText(text, &error), qPrintable(error));
+    const docx::Document again = reloaded(doc);
+    QCOMPARE(again.table(1).cell(1, 2).text(), paragraphs.join('\n'));
+    // Each line its own paragraph, and nothing else in the cell.
+    auto xml = documentPart(again);
+    const pugi::xml_node cell = xml->select_node("//w:tbl[1]/w:tr[1]/w:tc[2]").node();
+    QCOMPARE(count(cell, "w:p"), int(paragraphs.size()));
+    QCOMPARE(count(cell, "w:tcPr/w:gridSpan"), 1);
+    QCOMPARE(again.table(1).cell(1, 1).text(), QStringLiteral("a11"));
+}
+
+void tst_docx::cellTextKeepsFormat()
+{
+    Scratch scratch;
+    const QString formatted
+        = QStringLiteral("<w:tc><w:tcPr><w:shd w:val=\"clear\" w:fill=\"EEEEEE\"/></w:tcPr>"
+                         "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr><w:r><w:rPr><w:b/><w:sz w:val=\"28\"/></w:rPr>"
+                         "<w:t>old</w:t></w:r><w:r><w:t> more</w:t></w:r></w:p>"
+                         "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t>second</w:t></w:r></w:p></w:tc>");
+    // An empty cell whose paragraph mark carries the format.
+    const QString empty = QStringLiteral("<w:tc><w:p><w:pPr><w:rPr><w:i/></w:rPr></w:pPr></w:p></w:tc>");
+    docx::Document doc = scratch.make(tbl({3000, 3000}, trow(formatted + empty)));
+    QString error;
+    QVERIFY(doc.table(1).cell(1, 1).setText(QStringLiteral("one\ntwo"), &error));
+    QVERIFY(doc.table(1).cell(1, 2).setText(QStringLiteral("new"), &error));
+    auto xml = documentPart(reloaded(doc));
+    const pugi::xml_node first = xml->select_node("//w:tc[1]").node();
+    QCOMPARE(count(first, "w:tcPr/w:shd"), 1);
+    QCOMPARE(count(first, "w:p"), 2);
+    QCOMPARE(count(first, "w:p/w:pPr/w:jc[@w:val='center']"), 2);
+    QCOMPARE(count(first, "w:p/w:r/w:rPr/w:b"), 2);
+    QCOMPARE(count(first, "w:p/w:r/w:rPr/w:sz[@w:val='28']"), 2);
+    QCOMPARE(count(first, "w:p/w:r"), 2);
+    QCOMPARE(count(xml->document_element(), "//w:tc[2]/w:p/w:r/w:rPr/w:i"), 1);
+    QCOMPARE(QString::fromUtf8(xml->select_node("//w:tc[1]/w:p[1]/w:r/w:t").node().attribute("xml:space").value()),
+             QStringLiteral("preserve"));
+}
+
+void tst_docx::splitIntoColumns()
+{
+    Scratch scratch;
+    // A title row, the full-width row to split, and a row of two cells whose border falls inside
+    // one of the new columns.
+    docx::Document doc = scratch.make(tbl(
+        {3000, 6000}, trow(tc(QStringLiteral("title"), QStringLiteral("<w:gridSpan w:val=\"2\"/>"))) +
+                          trow(tc(QStringLiteral("heads"),
+                                  QStringLiteral("<w:tcW w:w=\"9000\" w:type=\"dxa\"/><w:gridSpan w:val=\"2\"/>"))) +
+                          trow(tc(QStringLiteral("left")) + tc(QStringLiteral("right")))));
+    QString error;
+    docx::Cell cell = doc.table(1).cell(2, 1);
+    QVERIFY2(cell.split(1, 4, &error), qPrintable(error));
+    QCOMPARE(cell.text(), QStringLiteral("heads"));
+    docx::Table table = doc.table(1);
+    QCOMPARE(table.row(2).cellCount(), 4);
+    QCOMPARE(table.row(1).cellCount(), 1);
+    QCOMPARE(table.row(3).cellCount(), 2);
+    for (int c = 1; c <= 4; ++c)
+        QVERIFY(table.cell(2, c).setText(QString::number(c), &error));
+    const docx::Document again = reloaded(doc);
+    QCOMPARE(again.table(1).cell(2, 4).text(), QStringLiteral("4"));
+    QCOMPARE(again.table(1).cell(3, 2).text(), QStringLiteral("right"));
+
+    auto xml = documentPart(again);
+    QStringList widths;
+    for (const auto &col : xml->select_nodes("//w:tblGrid/w:gridCol"))
+        widths.append(QString::fromUtf8(col.node().attribute("w:w").value()));
+    // New borders at 2250, 4500, 6750; the old one at 3000 stays.
+    QCOMPARE(widths, (QStringList{"2250", "750", "1500", "2250", "2250"}));
+    const auto span = [&](const char *xpath) {
+        const pugi::xml_node n = xml->select_node(xpath).node().child("w:tcPr").child("w:gridSpan");
+        return n ? n.attribute("w:val").as_int() : 1;
+    };
+    QCOMPARE(span("//w:tr[1]/w:tc[1]"), 5);
+    QCOMPARE(span("//w:tr[2]/w:tc[1]"), 1);
+    QCOMPARE(span("//w:tr[2]/w:tc[2]"), 2);
+    QCOMPARE(span("//w:tr[2]/w:tc[4]"), 1);
+    QCOMPARE(span("//w:tr[3]/w:tc[1]"), 2);
+    QCOMPARE(span("//w:tr[3]/w:tc[2]"), 3);
+    QCOMPARE(QString::fromUtf8(xml->select_node("//w:tr[2]/w:tc[2]/w:tcPr/w:tcW").node().attribute("w:w").value()),
+             QStringLiteral("2250"));
+    // The schema's order within the cell properties: width before span.
+    const pugi::xml_node tcPr = xml->select_node("//w:tr[2]/w:tc[2]/w:tcPr").node();
+    QCOMPARE(QString::fromUtf8(tcPr.first_child().name()), QStringLiteral("w:tcW"));
+}
+
+void tst_docx::splitIntoRowsAndColumns()
+{
+    Scratch scratch;
+    docx::Document doc =
+        scratch.make(tbl({2000, 2000}, trow(tc(QStringLiteral("label")) + tc(QStringLiteral("value"))) +
+                                           trow(tc(QStringLiteral("next")) + tc(QStringLiteral("row")))));
+    QString error;
+    QVERIFY2(doc.table(1).cell(1, 2).split(2, 2, &error), qPrintable(error));
+    docx::Table table = doc.table(1);
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(table.row(1).cellCount(), 3);
+    QCOMPARE(table.row(2).cellCount(), 3);
+    QCOMPARE(table.cell(1, 2).text(), QStringLiteral("value"));
+    QCOMPARE(table.cell(3, 1).text(), QStringLiteral("next"));
+    auto xml = documentPart(reloaded(doc));
+    // The label continues down beside the two new rows of parts.
+    QCOMPARE(QString::fromUtf8(xml->select_node("//w:tr[1]/w:tc[1]/w:tcPr/w:vMerge").node().attribute("w:val").value()),
+             QStringLiteral("restart"));
+    QCOMPARE(count(xml->document_element(), "//w:tr[2]/w:tc[1]/w:tcPr/w:vMerge[not(@w:val)]"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[2]/w:tc[2]/w:tcPr/w:vMerge"), 0);
+    QCOMPARE(count(xml->document_element(), "//w:tr[3]/w:tc[1]/w:tcPr/w:vMerge"), 0);
+    QCOMPARE(count(xml->document_element(), "//w:tblGrid/w:gridCol"), 3);
+    // A continuation cell cannot be split.
+    QVERIFY(!doc.table(1).cell(2, 1).split(2, 1, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_docx::appendAndInsertRows()
+{
+    Scratch scratch;
+    const QString header = trow(tc(QStringLiteral("序号")) + tc(QStringLiteral("姓名")), QStringLiteral("<w:tblHeader/>"));
+    const QString model =
+        trow(tc(QStringLiteral("1"), {}, QStringLiteral("<w:b/>"), QStringLiteral("<w:jc w:val=\"center\"/>")) +
+                 tc(QStringLiteral("x"), QStringLiteral("<w:shd w:val=\"clear\" w:fill=\"FFFF00\"/>")),
+             QStringLiteral("<w:trHeight w:val=\"400\"/>"));
+    docx::Document doc = scratch.make(tbl({1000, 3000}, header + model));
+    docx::Table table = doc.table(1);
+    QString error;
+    docx::Row appended = table.appendRow(&error);
+    QVERIFY2(appended.isValid(), qPrintable(error));
+    QCOMPARE(table.rowCount(), 3);
+    QCOMPARE(appended.cellCount(), 2);
+    QCOMPARE(appended.cell(1).text(), QString());
+    QVERIFY(appended.cell(1).setText(QStringLiteral("last"), &error));
+    docx::Row belowHeader = table.insertRowBelow(1, &error);
+    QVERIFY(belowHeader.isValid());
+    QVERIFY(belowHeader.cell(2).setText(QStringLiteral("under header"), &error));
+    QVERIFY(!table.insertRowBelow(9, &error).isValid());
+    QVERIFY(error.contains(QStringLiteral("9")));
+
+    const docx::Document again = reloaded(doc);
+    QCOMPARE(again.table(1).rowCount(), 4);
+    QCOMPARE(again.table(1).cell(2, 2).text(), QStringLiteral("under header"));
+    QCOMPARE(again.table(1).cell(3, 1).text(), QStringLiteral("1"));
+    QCOMPARE(again.table(1).cell(4, 1).text(), QStringLiteral("last"));
+    auto xml = documentPart(again);
+    // The header's repeat mark stays on the header only; the model row's format goes with it.
+    QCOMPARE(count(xml->document_element(), "//w:tblHeader"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[1]/w:trPr/w:tblHeader"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[4]/w:trPr/w:trHeight[@w:val='400']"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[4]/w:tc[1]/w:p/w:pPr/w:jc[@w:val='center']"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[4]/w:tc[1]/w:p/w:r/w:rPr/w:b"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[4]/w:tc[2]/w:tcPr/w:shd[@w:fill='FFFF00']"), 1);
+    QCOMPARE(count(xml->document_element(), "//w:tr[2]/w:tc[1]/w:tcPr"), 0);
+}
+
+void tst_docx::manyRowsBelowOneRow()
+{
+    // Rows written one by one below row 2 end up in the reverse order, each addressed correctly
+    // while the table grows, and rows further down are found again afterwards.
+    Scratch scratch;
+    docx::Document doc = scratch.make(tbl({2000, 2000}, trow(tc(QStringLiteral("title")) + tc({}))
+                                                            + trow(tc(QStringLiteral("head")) + tc({}))
+                                                            + trow(tc(QStringLiteral("foot")) + tc({}))));
+    docx::Table table = doc.table(1);
+    QString error;
+    for (int k = 1; k <= 500; ++k) {
+        QVERIFY(table.insertRowBelow(2, &error).isValid());
+        QVERIFY(table.cell(3, 1).setText(QString::number(k), &error));
+        QVERIFY(table.cell(3, 2).setText(QStringLiteral("v%1").arg(k), &error));
+    }
+    QCOMPARE(table.rowCount(), 503);
+    QCOMPARE(table.cell(3, 1).text(), QStringLiteral("500"));
+    QCOMPARE(table.cell(502, 2).text(), QStringLiteral("v1"));
+    QCOMPARE(table.cell(503, 1).text(), QStringLiteral("foot"));
+    QVERIFY(table.appendRow(&error).cell(1).setText(QStringLiteral("end"), &error));
+    QCOMPARE(reloaded(doc).table(1).cell(504, 1).text(), QStringLiteral("end"));
+    QCOMPARE(reloaded(doc).table(1).cell(250, 1).text(), QStringLiteral("253"));
+}
+
+void tst_docx::bookmarkText()
+{
+    Scratch scratch;
+    docx::Document doc = scratch.make(
+        QStringLiteral("<w:p>%1<w:r><w:rPr><w:b/></w:rPr><w:t>评审专家汇总表</w:t></w:r>%2</w:p>")
+            .arg(bookmark(0, QStringLiteral("Begin")), bookmarkEnd(0))
+        + bookmark(1, QStringLiteral("Between")) + bookmarkEnd(1) + para(QStringLiteral("next paragraph")));
+    QString error;
+    QVERIFY(doc.hasBookmark(QStringLiteral("Begin")));
+    QVERIFY2(doc.insertAtBookmark(QStringLiteral("Begin"), QStringLiteral("科技奖励 "), &error), qPrintable(error));
+    QVERIFY2(doc.insertAtBookmark(QStringLiteral("Between"), QStringLiteral("first\nsecond"), &error),
+             qPrintable(error));
+    QVERIFY(!doc.insertAtBookmark(QStringLiteral("Nowhere"), QStringLiteral("x"), &error));
+    QVERIFY(error.contains(QStringLiteral("Nowhere")));
+    const docx::Document again = reloaded(doc);
+    QCOMPARE(again.text(), QStringLiteral("科技奖励 评审专家汇总表\nfirst\nsecondnext paragraph"));
+    auto xml = documentPart(again);
+    QCOMPARE(count(xml->document_element(), "//w:p[1]/w:r/w:rPr/w:b"), 2);
+}
+
+void tst_docx::blockCopies()
+{
+    Scratch scratch;
+    // Title, the section (a caption paragraph and a table, spanned by one bookmark), and the
+    // place for the copies.
+    const QString section =
+        QStringLiteral("<w:p>%1<w:r><w:t>section</w:t></w:r></w:p>").arg(bookmark(1, QStringLiteral("Section"))) +
+        tbl({2000, 2000}, trow(tc(QStringLiteral("caption")) + tc({})) + trow(tc(QStringLiteral("head")) + tc({}))) +
+        QStringLiteral("<w:p>%1<w:r><w:t>end</w:t></w:r></w:p>").arg(bookmarkEnd(1));
+    docx::Document doc =
+        scratch.make(para(QStringLiteral("title")) + section +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    QString error;
+    QVERIFY2(doc.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 3, &error),
+             qPrintable(error));
+    QCOMPARE(doc.tableCount(), 4);
+    // Each copy is a table of its own.
+    for (int t = 1; t <= 4; ++t)
+        QVERIFY(doc.setCellText(t, 1, 1, QStringLiteral("group %1").arg(t), &error));
+    QVERIFY(doc.table(3).insertRowBelow(2, &error).cell(1).setText(QStringLiteral("member"), &error));
+    QCOMPARE(doc.table(2).rowCount(), 2);
+    QCOMPARE(doc.table(3).rowCount(), 3);
+
+    const docx::Document again = reloaded(doc);
+    QCOMPARE(again.text().count(QStringLiteral("section")), 4);
+    auto xml = documentPart(again);
+    const pugi::xml_node body = xml->select_node("//w:body").node();
+    QCOMPARE(count(body, "w:p/w:r/w:br[@w:type='page']"), 2);
+    // Bookmarks stay unique: the copies carry none.
+    QCOMPARE(count(body, "//w:bookmarkStart[@w:name='Section']"), 1);
+    QCOMPARE(count(body, "//w:bookmarkStart"), 2);
+    // Order: title, section, copy, break, copy, break, copy, the "After" paragraph.
+    QStringList kinds;
+    for (pugi::xml_node n = body.first_child(); n; n = n.next_sibling()) {
+        if (std::strcmp(n.name(), "w:tbl") == 0)
+            kinds << QStringLiteral("T");
+        else if (n.select_node("w:r/w:br[@w:type='page']"))
+            kinds << QStringLiteral("B");
+        else if (std::strcmp(n.name(), "w:p") == 0)
+            kinds << QString::fromUtf8(n.select_node("w:r/w:t").node().text().get());
+    }
+    QCOMPARE(kinds, (QStringList{"title", "section", "T", "end", "section", "T", "end", "B", "section", "T", "end",
+                                 "B", "section", "T", "end", ""}));
+    QCOMPARE(again.table(4).cell(1, 1).text(), QStringLiteral("group 4"));
+    QCOMPARE(again.table(3).cell(3, 1).text(), QStringLiteral("member"));
+
+    // No copies: nothing changes.
+    docx::Document none =
+        scratch.make(para(QStringLiteral("title")) + section +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    QVERIFY(none.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 0, &error));
+    QCOMPARE(none.tableCount(), 1);
+}
+
+void tst_docx::blockCopyErrors()
+{
+    Scratch scratch;
+    docx::Document doc =
+        scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>one</w:t></w:r></w:p>").arg(bookmark(1, "A"), bookmarkEnd(1)) +
+                     QStringLiteral("<w:p>%1%2<w:r><w:t>two</w:t></w:r></w:p>").arg(bookmark(2, "B"), bookmarkEnd(2)) +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(3, "At"), bookmarkEnd(3)));
+    QString error;
+    QVERIFY(!doc.copyBlock("Missing", "B", "At", 1, &error));
+    QVERIFY(error.contains("Missing"));
+    QVERIFY(!doc.copyBlock("A", "B", "Missing", 1, &error));
+    QVERIFY(!doc.copyBlock("B", "A", "At", 1, &error)); // the end before the start
+    QVERIFY(!doc.copyBlock("A", "At", "B", 1, &error)); // the place inside the block
+    const QString before = doc.text();
+    QCOMPARE(before, QStringLiteral("one\ntwo\n"));
+    QVERIFY2(doc.copyBlock("A", "B", "At", 1, &error), qPrintable(error));
+    QCOMPARE(doc.text(), QStringLiteral("one\ntwo\none\ntwo\n"));
+}
+
+void tst_docx::picture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("contentType");
+    QTest::addColumn<bool>("kept"); // embedded as it came
+    QTest::newRow("jpg") << imageBytes("JPG") << "word/media/image1.jpeg" << "image/jpeg" << true;
+    QTest::newRow("png") << imageBytes("PNG") << "word/media/image1.png" << "image/png" << true;
+    QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true;
+    QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false;
+}
+
+void tst_docx::picture()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, part);
+    QFETCH(QString, contentType);
+    QFETCH(bool, kept);
+    QVERIFY(!bytes.isEmpty());
+    Scratch scratch;
+    docx::Document doc = scratch.make(tbl({3000, 2000}, trow(tc(QStringLiteral("照片")) + tc(QStringLiteral("photo")))));
+    QString error;
+    QVERIFY2(doc.table(1).cell(1, 2).setPicture(bytes, &error), qPrintable(error));
+    const docx::Document again = reloaded(doc);
+    QVERIFY(again.partNames().contains(part));
+    const QByteArray media = *again.part(part);
+    if (kept) {
+        QCOMPARE(media, bytes);
+    } else {
+        QVERIFY(media.startsWith("\x89PNG"));
+        QCOMPARE(QImage::fromData(media).size(), QSize(32, 32));
+    }
+    QCOMPARE(again.table(1).cell(1, 2).text(), QString());
+
+    auto types = documentPart(again, "[Content_Types].xml");
+    const QString extension = part.section('.', -1);
+    QCOMPARE(QString::fromUtf8(types->select_node(qPrintable("//Default[@Extension='" + extension + "']")).node()
+                                   .attribute("ContentType").value()),
+             contentType);
+    auto rels = documentPart(again, "word/_rels/document.xml.rels");
+    const pugi::xml_node rel = rels->select_node(qPrintable("//Relationship[@Target='" + part.mid(5) + "']")).node();
+    QVERIFY(rel);
+    QCOMPARE(QString::fromUtf8(rel.attribute("Id").value()), QStringLiteral("rId2")); // rId1 is taken
+    auto xml = documentPart(again);
+    const pugi::xml_node blip = xml->select_node("//w:tc[2]//a:blip").node();
+    QCOMPARE(QString::fromUtf8(blip.attribute("r:embed").value()), QString::fromUtf8(rel.attribute("Id").value()));
+    QCOMPARE(count(xml->document_element(), "//w:tc[2]/w:p"), 1);
+    QVERIFY(QByteArray(xml->document_element().attribute("xmlns:wp").value()).contains("wordprocessingDrawing"));
+}
+
+void tst_docx::pictureFitsTheCell()
+{
+    Scratch scratch;
+    // A cell 2000 twips wide (1784 inside the default margins), over two rows of 1000 twips
+    // fixed height, and a second picture cell with no fixed height.
+    docx::Document doc = scratch.make(
+        tbl({3000, 2000},
+            trow(tc(QStringLiteral("a")) + tc({}, QStringLiteral("<w:vMerge w:val=\"restart\"/>")),
+                 QStringLiteral("<w:trHeight w:val=\"1000\" w:hRule=\"exact\"/>")) +
+                trow(tc(QStringLiteral("b")) + QStringLiteral("<w:tc><w:tcPr><w:vMerge/></w:tcPr><w:p/></w:tc>"),
+                     QStringLiteral("<w:trHeight w:val=\"1000\"/>")) +
+                trow(tc(QStringLiteral("c")) + tc({}))));
+    QString error;
+    QVERIFY(doc.table(1).cell(1, 2).setPicture(imageBytes("PNG", QSize(300, 400)), &error));
+    QVERIFY(doc.table(1).cell(3, 2).setPicture(imageBytes("PNG", QSize(400, 100)), &error));
+    auto xml = documentPart(reloaded(doc));
+    const auto extent = [&](const char *xpath) {
+        const pugi::xml_node e = xml->select_node(xpath).node();
+        return QSizeF(e.attribute("cx").as_double() / 635, e.attribute("cy").as_double() / 635);
+    };
+    // Tall: the height (2000 less the line's room) decides.
+    const QSizeF tall = extent("//w:tr[1]/w:tc[2]//wp:extent");
+    QVERIFY2(tall.height() <= 1940.5 && tall.height() >= 1939, qPrintable(QString::number(tall.height())));
+    QVERIFY(tall.width() <= 1784);
+    QVERIFY(qAbs(tall.width() / tall.height() - 0.75) < 0.01);
+    // Wide, no fixed height: the width decides.
+    const QSizeF wide = extent("//w:tr[3]/w:tc[2]//wp:extent");
+    QVERIFY(qAbs(wide.width() - 1784) < 1.5);
+    QVERIFY(qAbs(wide.width() / wide.height() - 4.0) < 0.01);
+    // Two pictures: two parts, two relationships, distinct drawing ids.
+    QCOMPARE(count(xml->document_element(), "//wp:docPr"), 2);
+    QVERIFY(xml->select_node("(//wp:docPr)[1]").node().attribute("id").as_int()
+            != xml->select_node("(//wp:docPr)[2]").node().attribute("id").as_int());
+}
+
+void tst_docx::unreadablePicture()
+{
+    Scratch scratch;
+    docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("keep")))));
+    const QStringList parts = doc.partNames();
+    QString error;
+    QVERIFY(!doc.table(1).cell(1, 1).setPicture(QByteArray("not a picture at all"), &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!doc.table(1).cell(1, 1).setPicture(imageBytes("PNG").left(30), &error)); // cut short
+    QCOMPARE(doc.table(1).cell(1, 1).text(), QStringLiteral("keep"));
+    QCOMPARE(doc.partNames(), parts);
+}
+
+void tst_docx::untouchedPartsPassThrough()
+{
+    Scratch scratch;
+    // Odd but valid bytes that a rewrite would change: no declaration, indentation, a comment.
+    const QByteArray styles = "<w:styles xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n"
+                              "  <!-- kept -->\n  <w:style w:styleId=\"x\"/>\n</w:styles>\n";
+    const QByteArray custom = QByteArray("\x00\x01\x02 binary \xFF", 13);
+    docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("a")))),
+                                      {{QStringLiteral("word/styles.xml"), styles},
+                                       {QStringLiteral("customXml/item1.bin"), custom}});
+    const QByteArray document = *doc.part("word/document.xml");
+    // Unchanged, even the main part goes out as it came.
+    QCOMPARE(*reloaded(doc).part("word/document.xml"), document);
+    QString error;
+    QVERIFY(doc.setCellText(1, 1, 1, QStringLiteral("b"), &error));
+    QVERIFY(doc.table(1).cell(1, 1).setPicture(imageBytes("PNG"), &error));
+    const docx::Document again = reloaded(doc);
+    QCOMPARE(*again.part("word/styles.xml"), styles);
+    QCOMPARE(*again.part("customXml/item1.bin"), custom);
+    QCOMPARE(again.partNames().first(), QStringLiteral("[Content_Types].xml"));
+    QCOMPARE(again.partNames().size(), doc.partNames().size());
+}
+
+void tst_docx::damagedPackages_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray good;
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(testdocx::write(dir.filePath("good.docx"), para("x"), &error));
+        QFile file(dir.filePath("good.docx"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        good = file.readAll();
+    }
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("not a zip") << QByteArray("PK\x03\x04 but nothing else");
+    QTest::newRow("cut short") << good.left(good.size() / 2);
+    QByteArray flipped = good;
+    for (qsizetype k = 60; k < flipped.size() / 2; k += 7)
+        flipped[k] = char(flipped[k] ^ 0x5A);
+    QTest::newRow("damaged inside") << flipped;
+}
+
+void tst_docx::damagedPackages()
+{
+    QFETCH(QByteArray, bytes);
+    docx::Document doc;
+    QString error;
+    QVERIFY(!doc.loadBytes(bytes, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!doc.isLoaded());
+    QCOMPARE(doc.tableCount(), 0);
+    QVERIFY(!doc.table(1).cell(1, 1).isValid());
+}
+
+void tst_docx::saveReplacesThroughTemporaryFile()
+{
+    Scratch scratch;
+    docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("a")))));
+    QString error;
+    QVERIFY(doc.setCellText(1, 1, 1, QStringLiteral("saved"), &error));
+    QTemporaryDir out;
+    const QString target = out.filePath(QStringLiteral("推荐表"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older file of the same name");
+    old.close();
+    QVERIFY2(doc.save(target, &error), qPrintable(error));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("推荐表")});
+    docx::Document saved;
+    QVERIFY(saved.load(target, &error));
+    QCOMPARE(saved.table(1).cell(1, 1).text(), QStringLiteral("saved"));
+}
+
+void tst_docx::failedSaveKeepsOldFile()
+{
+    Scratch scratch;
+    docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("a")))));
+    QTemporaryDir out;
+    QString error;
+    // A name the folder holds, but with no room left for a temporary name beside it.
+    const QString target = out.filePath(QString(250, QLatin1Char('n')));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old content");
+    old.close();
+    QVERIFY(!doc.save(target, &error));
+    QVERIFY(error.contains(QStringLiteral("nnnn")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old content"));
+    QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // A folder that does not exist: nothing is made.
+    QVERIFY(!doc.save(out.filePath("missing/file.docx"), &error));
+    QVERIFY(!QFileInfo::exists(out.filePath("missing")));
+}
+
+void tst_docx::packingIsRepeatable()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(testdocx::write(dir.filePath("one.docx"), para("x"), &error));
+    QTest::qSleep(1100); // a second later: file times must not leak into the package
+    QVERIFY(testdocx::write(dir.filePath("two.docx"), para("x"), &error));
+    QFile one(dir.filePath("one.docx"));
+    QFile two(dir.filePath("two.docx"));
+    QVERIFY(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
+    QCOMPARE(one.readAll(), two.readAll());
+    QVERIFY(!docx::packFolder(dir.filePath("nothing here"), dir.filePath("three.docx"), &error));
+}
+
+// Every kind of edit at once, read back by LibreOffice.
+void tst_docx::wordProcessorReadsEveryEdit()
+{
+    SKIP_WITHOUT_OFFICE();
+    Scratch scratch;
+    // The section's bookmark ends between the body's elements, right after its table.
+    const QString section =
+        QStringLiteral("<w:p>%1<w:r><w:t>Section caption</w:t></w:r></w:p>")
+            .arg(bookmark(1, QStringLiteral("Section"))) +
+        tbl({3000, 3000}, trow(tc(QStringLiteral("Head")) + tc({})) + trow(tc(QStringLiteral("Row")) + tc({}))) +
+        bookmarkEnd(1);
+    docx::Document doc =
+        scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>Report title</w:t></w:r></w:p>")
+                         .arg(bookmark(0, QStringLiteral("Begin")), bookmarkEnd(0)) +
+                     section + tbl({6000}, trow(tc(QStringLiteral("wide"))) + trow(tc({}))) +
+                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    QString error;
+    QVERIFY(doc.insertAtBookmark(QStringLiteral("Begin"), QStringLiteral("Unit Alpha "), &error));
+    QVERIFY(doc.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 2, &error));
+    QVERIFY(doc.table(1).insertRowBelow(2, &error).cell(2).setText(QStringLiteral("Inserted 王五"), &error));
+    QVERIFY(doc.table(3).appendRow(&error).cell(1).setText(QStringLiteral("Appended\nSecond line"), &error));
+    QVERIFY(doc.table(2).cell(2, 1).split(1, 3, &error));
+    QVERIFY(doc.table(2).cell(2, 3).setText(QStringLiteral("Split part"), &error));
+    QVERIFY(doc.table(1).cell(1, 2).setPicture(imageBytes("ICO", QSize(32, 32)), &error));
+    QVERIFY(doc.table(4).cell(1, 2).setPicture(imageBytes("JPG"), &error));
+    const QString file = scratch.path(QStringLiteral("every edit.docx"));
+    QVERIFY2(doc.save(file, &error), qPrintable(error));
+    const auto text = office::documentText(file, &error);
+    QVERIFY2(text, qPrintable(error));
+    for (const char *expected : {"Unit Alpha Report title", "Inserted 王五", "Appended", "Second line", "Split part"})
+        QVERIFY2(text->contains(QString::fromUtf8(expected)), qPrintable(*text));
+    QCOMPARE(text->count(QStringLiteral("Section caption")), 3);
+    QVERIFY(text->count(QChar('\f')) >= 1); // a new page between the two copies
+}
+
+QTEST_MAIN(tst_docx)
+#include "tst_docx.moc"
