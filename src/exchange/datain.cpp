@@ -165,16 +165,15 @@ public:
     }
 
     // The photo of `id` beside the exchange database, over the program's photo of that ID. Only an
-    // ID that is one plain file name names a photo.
+    // ID that is one plain file name names a photo, and only a regular file (no link) is one.
     bool copyPhoto(const QString &id, QString *error)
     {
-        const auto source = m_sourcePhotos.photoPath(id);
-        const auto target = m_photos.photoPath(id);
-        if (!source || !target || !QFileInfo(*source).isFile())
+        if (!m_sourcePhotos.hasPhoto(id))
             return true;
-        if (!PhotoStore::copyReplace(*source, *target, error))
+        const QString target = *m_photos.photoPath(id);
+        if (!PhotoStore::copyReplace(*m_sourcePhotos.photoPath(id), target, error))
             return false;
-        m_photos.added(*target);
+        m_photos.added(target);
         return true;
     }
 

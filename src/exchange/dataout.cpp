@@ -199,6 +199,8 @@ void Data_Out(IMainWindow &main)
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.filter = DatabaseFilter;
+    // The chosen file itself is never written: the database goes into the folder named after it.
+    spec.askBeforeReplace = false;
     std::optional<ExportTarget> target;
     while (!target) {
         spec.fileName = lastChosen;
