@@ -99,7 +99,10 @@ QMap<QString, QByteArray> snapshot(const QString &dir, const QStringList &skip =
         const QString path = it.next();
         if (std::any_of(skip.begin(), skip.end(), [&](const QString &s) { return path.startsWith(s); }))
             continue;
-        files.insert(path, QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha1));
+        const QFileInfo info(path);
+        // A link counts by where it points, never by what it reaches.
+        const QByteArray content = info.isSymLink() ? info.symLinkTarget().toUtf8() : fileBytes(path);
+        files.insert(path, QCryptographicHash::hash(content, QCryptographicHash::Sha1));
     }
     return files;
 }
@@ -950,7 +953,7 @@ void tst_exchange::hostileIds()
     const QString path = dir + "/Ids.mdb";
     QVERIFY(makeExchange(path));
     const QStringList ids{"../DB/MVNDB.mdb", "..", ".", "../../outside", "/tmp/mavren-outside", "a/../../b",
-                          "x\\..\\y", IdA + "\r", "", "\t"};
+                          "x\\..\\y", IdA + "\r", "", "\t", "linked"};
     {
         Side in(path);
         for (const QString &id : ids)
@@ -962,6 +965,8 @@ void tst_exchange::hostileIds()
     QVERIFY(writePicture(dir + "/Photo/a", Qt::black));
     QVERIFY(writePicture(dir + "/Photo/x\\..\\y", Qt::black));
     QVERIFY(writePicture(dir + "/Photo/" + IdA, Qt::green));
+    // A link is no photo, whatever it points at.
+    QVERIFY(QFile::link(f.path("DB/MVNDB.mdb"), dir + "/Photo/linked"));
     const auto outsideBefore = snapshot(QDir(f.root()).absolutePath(), {f.path("Photo"), f.path("DB/MVNDB.mdb")});
     const auto sourceBefore = snapshot(dir);
 
@@ -979,7 +984,7 @@ void tst_exchange::hostileIds()
     QStringList stored;
     for (const auto &row : mainRows(f, "select MVN_IDCARD from mavren order by MVN_IDCARD"))
         stored.append(row.first().toString());
-    QCOMPARE(stored, (QStringList{IdA, "a", "x\\"}));
+    QCOMPARE(stored, (QStringList{IdA, "a", "linked", "x\\"}));
     QCOMPARE(f.value("select count(*) from sqlite_master where name = 'mavren'").toInt(), 1);
     // The rows whose ID clips to nothing are named in the end message.
     QVERIFY2(prompter.lastText().contains(QStringLiteral("第 1 行")), qPrintable(prompter.lastText()));
