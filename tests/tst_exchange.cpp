@@ -107,6 +107,22 @@ QMap<QString, QByteArray> snapshot(const QString &dir, const QStringList &skip =
     return files;
 }
 
+// Every row of `sql`, values as read (Nulls kept).
+QList<QVariantList> rowsOf(const QSqlDatabase &db, const QString &sql)
+{
+    QList<QVariantList> all;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        QTest::qFail(qPrintable(sql + QStringLiteral(": ") + q.lastError().text()), __FILE__, __LINE__);
+    while (q.next()) {
+        QVariantList row;
+        for (int k = 0; k < q.record().count(); ++k)
+            row.append(q.value(k));
+        all.append(row);
+    }
+    return all;
+}
+
 // A database file other than the main one, opened for a few statements.
 class Side
 {
@@ -134,20 +150,7 @@ public:
         }
         return true;
     }
-    QList<QVariantList> rows(const QString &sql) const
-    {
-        QList<QVariantList> all;
-        QSqlQuery q(db());
-        if (!q.exec(sql))
-            QTest::qFail(qPrintable(sql + QStringLiteral(": ") + q.lastError().text()), __FILE__, __LINE__);
-        while (q.next()) {
-            QVariantList row;
-            for (int k = 0; k < q.record().count(); ++k)
-                row.append(q.value(k));
-            all.append(row);
-        }
-        return all;
-    }
+    QList<QVariantList> rows(const QString &sql) const { return rowsOf(db(), sql); }
     // Inserts an exchange row by position: values[k] goes to column k, the rest keep defaults.
     bool addRow(const QVariantList &values) const
     {
@@ -166,20 +169,7 @@ private:
     QString m_name;
 };
 
-QList<QVariantList> mainRows(const Fixture &f, const QString &sql)
-{
-    QList<QVariantList> all;
-    QSqlQuery q(f.db());
-    if (!q.exec(sql))
-        QTest::qFail(qPrintable(sql + QStringLiteral(": ") + q.lastError().text()), __FILE__, __LINE__);
-    while (q.next()) {
-        QVariantList row;
-        for (int k = 0; k < q.record().count(); ++k)
-            row.append(q.value(k));
-        all.append(row);
-    }
-    return all;
-}
+QList<QVariantList> mainRows(const Fixture &f, const QString &sql) { return rowsOf(f.db(), sql); }
 
 // A current-format exchange row of 48 positions: the key, a name, Nulls elsewhere but the codes
 // and marks, which are 0, and CODE_10_ID 4.

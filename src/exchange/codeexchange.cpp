@@ -100,12 +100,15 @@ bool mergeTable(const QSqlDatabase &exchange, const QString &table, QString *err
         return false;
     const QSqlDatabase main = db::MainConnection();
     const QString name = quoteName(table);
+    const auto count = [&](const char *column, const QVariant &value) {
+        return db::scalar(main,
+                          Statement(QStringLiteral("select count(*) from %1 where %2 = ?").arg(name, QLatin1String(column)),
+                                    {value}),
+                          error);
+    };
     // Each row is decided by the table as the rows before it left it.
     for (const CodeRow &row : rows) {
-        const auto hasCode = db::scalar(
-            main, Statement(QStringLiteral("select count(*) from ") + name + QStringLiteral(" where code_name = ?"),
-                            {row.code}),
-            error);
+        const auto hasCode = count("code_name", row.code);
         if (!hasCode)
             return false;
         if (hasCode->toInt() == 0) {
@@ -116,10 +119,7 @@ bool mergeTable(const QSqlDatabase &exchange, const QString &table, QString *err
                 return false;
             continue;
         }
-        const auto hasMeaning = db::scalar(
-            main, Statement(QStringLiteral("select count(*) from ") + name + QStringLiteral(" where code_mean = ?"),
-                            {row.meaning}),
-            error);
+        const auto hasMeaning = count("code_mean", row.meaning);
         if (!hasMeaning)
             return false;
         if (hasMeaning->toInt() == 0
