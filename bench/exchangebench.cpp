@@ -194,17 +194,21 @@ bool reference(const QSqlDatabase &from, const QString &select, const QString &b
     return ok;
 }
 
-qint64 best(const std::function<qint64()> &run)
+// The best of a few runs of the command and of its reference, taken in turns so that both meet
+// the same load of the machine.
+std::pair<qint64, qint64> bestOf(const std::function<qint64(int)> &command, const std::function<qint64(int)> &reference)
 {
-    qint64 fastest = -1;
+    qint64 fastest[2] = {-1, -1};
     for (int r = 0; r < Repeats; ++r) {
-        const qint64 ms = run();
-        if (ms < 0)
-            return -1;
-        if (fastest < 0 || ms < fastest)
-            fastest = ms;
+        const qint64 ms[2] = {command(r), reference(r)};
+        for (int k = 0; k < 2; ++k) {
+            if (ms[k] < 0)
+                return {-1, -1};
+            if (fastest[k] < 0 || ms[k] < fastest[k])
+                fastest[k] = ms[k];
+        }
     }
-    return fastest;
+    return {fastest[0], fastest[1]};
 }
 
 int runBench(int rows)
@@ -235,25 +239,24 @@ int runBench(int rows)
         main.lsvMain().selectAll();
     }
 
-    int run = 0;
-    const qint64 exportMs = best([&] {
-        prompter.file = work.filePath(QStringLiteral("out%1/Data.mdb").arg(run++));
-        prompter.told.clear();
-        QElapsedTimer timer;
-        timer.start();
-        exchange::Data_Out(main);
-        const qint64 ms = timer.elapsed();
-        return prompter.told == QStringList{"数据导出成功"} ? ms : (fail(prompter.told.join('\n')), -1);
-    });
-    run = 0;
-    const qint64 exportReference = best([&] {
-        const QString dir = work.filePath(QStringLiteral("ref%1").arg(run++));
-        QElapsedTimer timer;
-        timer.start();
-        const bool ok = reference(db::MainConnection(), "select * from mavren order by MVN_IDCARD",
-                                  a + "/DB/Templete.mdb", dir + "/Data.mdb", a + "/Photo", dir + "/Photo");
-        return ok ? timer.elapsed() : -1;
-    });
+    const auto [exportMs, exportReference] = bestOf(
+        [&](int r) {
+            prompter.file = work.filePath(QStringLiteral("out%1/Data.mdb").arg(r));
+            prompter.told.clear();
+            QElapsedTimer timer;
+            timer.start();
+            exchange::Data_Out(main);
+            const qint64 ms = timer.elapsed();
+            return prompter.told == QStringList{"数据导出成功"} ? ms : (fail(prompter.told.join('\n')), -1);
+        },
+        [&](int r) {
+            const QString dir = work.filePath(QStringLiteral("ref%1").arg(r));
+            QElapsedTimer timer;
+            timer.start();
+            const bool ok = reference(db::MainConnection(), "select * from mavren order by MVN_IDCARD",
+                                      a + "/DB/Templete.mdb", dir + "/Data.mdb", a + "/Photo", dir + "/Photo");
+            return ok ? timer.elapsed() : -1;
+        });
 
     const QString exchangeFile = work.filePath("out0/Data/Data.mdb");
     const QString exchangePhotos = work.filePath("out0/Data/Photo");
@@ -261,27 +264,32 @@ int runBench(int rows)
     db::close(QLatin1String(db::MainConnectionName));
     if (!replaceFile(b + "/DB/MVNDB.mdb", mainCopy))
         return 1;
-    const qint64 importMs = best([&] {
-        if (!replaceFile(mainCopy, b + "/DB/MVNDB.mdb") || !QDir(b + "/Photo").removeRecursively() || !openMain(b))
-            return qint64(-1);
-        prompter.file = exchangeFile;
-        prompter.told.clear();
-        QElapsedTimer timer;
-        timer.start();
-        exchange::Data_In(main);
-        const qint64 ms = timer.elapsed();
-        db::close(QLatin1String(db::MainConnectionName));
-        return prompter.told == QStringList{"数据导入成功！"} ? ms : (fail(prompter.told.join('\n')), -1);
-    });
     // The reference writes into an empty main table made like B's.
     const QString emptyMain = work.filePath("empty-main.mdb");
     if (!Schema::create(emptyMain, Schema::Kind::Main, &error))
         return fail(error), 1;
-    run = 0;
-    const qint64 importReference = best([&] {
-        const QString dir = work.filePath(QStringLiteral("in%1").arg(run++));
-        qint64 ms = -1;
-        {
+    // Each run imports into a program folder of its own: clearing one photo folder of ten thousand
+    // files just before would slow the next run's file creation for reasons of its own.
+    const auto [importMs, importReference] = bestOf(
+        [&](int r) {
+            const QString root = work.filePath(QStringLiteral("B%1").arg(r));
+            QString error;
+            if (!Schema::layOutProgramFolder(root, &error) || !replaceFile(mainCopy, root + "/DB/MVNDB.mdb")
+                || !openMain(root))
+                return fail(error), qint64(-1);
+            prompter.file = exchangeFile;
+            prompter.told.clear();
+            QElapsedTimer timer;
+            timer.start();
+            exchange::Data_In(main);
+            const qint64 ms = timer.elapsed();
+            db::close(QLatin1String(db::MainConnectionName));
+            return prompter.told == QStringList{"数据导入成功！"} ? ms : (fail(prompter.told.join('\n')), -1);
+        },
+        [&](int r) {
+            const QString dir = work.filePath(QStringLiteral("in%1").arg(r));
+            QString error;
+            qint64 ms = -1;
             if (!db::open("source", exchangeFile, db::OpenMode::ReadOnly, &error))
                 return fail(error), qint64(-1);
             QElapsedTimer timer;
@@ -289,10 +297,9 @@ int runBench(int rows)
             if (reference(QSqlDatabase::database("source", false), "select * from mavren order by rowid", emptyMain,
                           dir + "/MVNDB.mdb", exchangePhotos, dir + "/Photo"))
                 ms = timer.elapsed();
-        }
-        db::close("source");
-        return ms;
-    });
+            db::close("source");
+            return ms;
+        });
     if (exportMs < 0 || exportReference < 0 || importMs < 0 || importReference < 0)
         return 1;
 
