@@ -92,7 +92,8 @@ bool fail(const QString &what)
 
 QString idOf(int i) { return QStringLiteral("1101011960%1").arg(i, 8, 10, QLatin1Char('0')); }
 
-// Specialists with every column in use, some texts empty and some Null, as real records have them.
+// Specialists with every column in use, some texts empty and some Null, as real records have them;
+// another seed gives other versions of the same records (benchkit's rows fill only some columns).
 bool writeSpecialists(const QSqlDatabase &db, int rows, quint32 seed)
 {
     QString error;

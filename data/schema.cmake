@@ -6,6 +6,7 @@ set(SCHEMA_FILES
     ${CMAKE_CURRENT_LIST_DIR}/mvndb.sql
     ${CMAKE_CURRENT_LIST_DIR}/templete.sql
     ${CMAKE_CURRENT_LIST_DIR}/register.sql
+    ${CMAKE_CURRENT_LIST_DIR}/rprint.sql
     ${CMAKE_CURRENT_LIST_DIR}/mavren.ini)
 set(SCHEMA_SOURCE ${CMAKE_BINARY_DIR}/generated/schema_sql.cpp)
 string(REPLACE ";" "|" schema_inputs "${SCHEMA_FILES}")

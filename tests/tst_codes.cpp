@@ -146,6 +146,7 @@ private slots:
     void addIntoFreeRow();
     void addAboveHighestCode();
     void mirrorFollowsItsOwnRows();
+    void mirrorAddsOnlyWhatItLacks();
     void mirrorFailureWritesNothing_data();
     void mirrorFailureWritesNothing();
 
@@ -196,7 +197,7 @@ void tst_codes::windowListsTables()
 {
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    // Free rows, a missing meaning and rows stored out of code order.
+    // A free row, a meaning of blanks only, a missing meaning and rows stored out of code order.
     QVERIFY(addRows(f, {"23: ", "24:  ", "26:后加", "25:先加"}));
     QVERIFY(f.exec(QStringLiteral("insert into code_07 (code_name, code_mean) values (27, null)")));
     ScriptedPrompter prompter;
@@ -221,13 +222,24 @@ void tst_codes::windowListsTables()
     QStringList expected;
     for (int code = 1; code <= TitleRows; ++code)
         expected.append(codes::codeLine(code, meaningOf(f, code)));
-    expected << "25. 先加"
+    expected << "24.   "
+             << "25. 先加"
              << "26. 后加";
     QCOMPARE(listTexts(List2), expected);
     QCOMPARE(List2->item(0)->text().left(3), QStringLiteral(" 1."));
 
     window->fresh();
     QCOMPARE(listTexts(List2), expected);
+
+    // The row of blanks only is listed so that it can be reached: deleted, it becomes a free row.
+    choose(List2, lineOf(List2, 24));
+    prompter.answer(Answer::Yes);
+    child<QPushButton>(window, "Command2")->click();
+    QCOMPARE(prompter.texts(), QStringList{"请确定要删除代码内容为（    ）吗？"});
+    QCOMPARE(rowsOf(f, Base::Main, Titles, 24).first(), QStringLiteral("24: "));
+    expected.removeOne(QStringLiteral("24.   "));
+    QCOMPARE(listTexts(List2), expected);
+    prompter.clear();
 
     child<QPushButton>(window, "Command4")->click();
     QTRY_VERIFY(!window);
@@ -562,6 +574,29 @@ void tst_codes::mirrorFollowsItsOwnRows()
              codes::Outcome::Done);
     QCOMPARE(rowsOf(f, Base::Main), QStringList{"23:新丙"});
     QCOMPARE(rowsOf(f, Base::Blank, Titles, 5).first(), QStringLiteral("5:新丙"));
+    QVERIFY(prompter.verifyDone());
+}
+
+// An edit whose old meaning the blank exchange database lacks gives it nothing it holds
+// already, and no free row of its own.
+void tst_codes::mirrorAddsOnlyWhatItLacks()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(execOn(f, Base::Blank, "update code_07 set code_mean = '另一写法' where code_name in (4, 6)"));
+    QVERIFY(execOn(f, Base::Blank, "insert into code_07 (code_name, code_mean) values (23, '只在空白库')"));
+    const QString fourth = meaningOf(f, 4);
+    const QString sixth = meaningOf(f, 6);
+    const QStringList blankBefore = rowsOf(f, Base::Blank, Titles, 1);
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes).answer(Answer::Yes);
+
+    QCOMPARE(codes::SaveCode({Titles, false, fourth, 4, QStringLiteral("只在空白库")}, prompter).outcome,
+             codes::Outcome::Done);
+    QCOMPARE(codes::SaveCode({Titles, false, sixth, 6, QString()}, prompter).outcome, codes::Outcome::Done);
+    QCOMPARE(meaningOf(f, 4), QStringLiteral("只在空白库"));
+    QCOMPARE(meaningOf(f, 6), QStringLiteral(" "));
+    QCOMPARE(rowsOf(f, Base::Blank, Titles, 1), blankBefore);
     QVERIFY(prompter.verifyDone());
 }
 

@@ -84,6 +84,7 @@ private slots:
     void queryNarrowsTheList();
     void columnChooserChangesTheColumns();
     void exitClosesEveryWindow();
+    void disabledWindowRefusesToClose();
     void pacedProgress();
 
 private:
@@ -191,9 +192,9 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
     QTest::newRow("ZJTJ") << "BBGL" << "ZJTJ" << "生成专家推荐表" << true << true;
     QTest::newRow("KBTJ") << "BBGL" << "KBTJ" << "生成空白推荐表" << true << true;
-    QTest::newRow("TJZJHZB") << "BBGL" << "TJZJHZB" << "生成推荐专家汇总表" << true << false;
+    QTest::newRow("TJZJHZB") << "BBGL" << "TJZJHZB" << "生成推荐专家汇总表" << true << true;
     QTest::newRow("ZJHZ") << "BBGL" << "ZJHZ" << "生成评审专家汇总表" << false << false;
-    QTest::newRow("ZDYBB") << "BBGL" << "ZDYBB" << "自定义报表" << true << false;
+    QTest::newRow("ZDYBB") << "BBGL" << "ZDYBB" << "自定义报表" << true << true;
     QTest::newRow("DMWH") << "XTWH" << "DMWH" << "代码维护" << true << true;
     QTest::newRow("HSZ") << "XTWH" << "HSZ" << "回收站" << true << true;
     // Qt reports a hidden entry as disabled; help() triggers it all the same.
@@ -523,6 +524,35 @@ void tst_mainwindow::exitClosesEveryWindow()
     QVERIFY(!main.isVisible());
     QTRY_VERIFY(shown.isNull());
     QTRY_VERIFY(hidden.isNull());
+}
+
+// Under the record form, the main window's close box is refused: the typed data stays, and the
+// program ends only once the form is gone.
+void tst_mainwindow::disabledWindowRefusesToClose()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    main.findChild<QPushButton *>("Cmd_NEW")->click();
+    QPointer<frmMavrenInfo> form;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<frmMavrenInfo *>(window); found && found->isVisible())
+            form = found;
+    QVERIFY(form);
+    form->setText(1, QStringLiteral("张伟"));
+    QVERIFY(!main.isEnabled());
+
+    QVERIFY(!main.close());
+    QVERIFY(main.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->text(1), QStringLiteral("张伟"));
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+    QVERIFY(main.close());
+    QVERIFY(!main.isVisible());
 }
 
 // The sink keeps the exact value; within its interval the bar shows only the end and the return to 0.

@@ -175,17 +175,21 @@ private:
     std::optional<Transaction> m_tx;
 };
 
-// The blank exchange database numbers its own rows, so its row is found by the meaning: a
-// meaning it lacks is added after its own rows; after an edit its row of the old meaning takes
-// the new one.
+// The blank exchange database numbers its own rows, so its row is found by the meaning: after
+// an edit its row of the old meaning takes the new one; lacking that row, it gets the new
+// meaning after its own rows, unless it holds it already or the edit only freed a row.
 bool mirrorSave(const SaveInput &input, const QString &text, QString *error)
 {
     std::optional<int> held;
     if (!firstCodeOf(Base::Blank, input.table, input.current, &held, error))
         return false;
-    if (!held)
-        return addMeaning(Base::Blank, input.table, text, error);
-    return input.adding || rewriteMeaning(Base::Blank, input.table, *held, text, error);
+    if (held)
+        return input.adding || rewriteMeaning(Base::Blank, input.table, *held, text, error);
+    if (text == FreeMeaning)
+        return true;
+    if (text != input.current && !firstCodeOf(Base::Blank, input.table, text, &held, error))
+        return false;
+    return held || addMeaning(Base::Blank, input.table, text, error);
 }
 
 bool mirrorDelete(const QString &table, const QString &meaning, QString *error)
@@ -263,8 +267,9 @@ std::optional<QStringList> codeLines(const QString &table, QString *error)
     QSqlQuery query(db::MainConnection());
     if (!db::select(query,
                     Statement(QStringLiteral("select code_name, code_mean from ") + quoteName(table) +
-                              QStringLiteral(" where code_mean is not null and trim(code_mean, ' ') <> ''"
-                                             " order by code_name, rowid")),
+                                  QStringLiteral(" where code_mean is not null and code_mean not in ('', ?)"
+                                                 " order by code_name, rowid"),
+                              {FreeMeaning}),
                     error))
         return std::nullopt;
     QStringList lines;

@@ -38,7 +38,8 @@ QString lineMeaning(const QString &line);
 std::optional<int> lineCode(const QString &line);
 
 // The lines of `table` in ascending code; rows without a meaning and free rows (a meaning of
-// blanks only) are left out.
+// one blank) are left out. Any other meaning is listed, blanks only too: a row that no line
+// shows could be neither edited nor deleted, and no add reuses it.
 std::optional<QStringList> codeLines(const QString &table, QString *error);
 
 struct CodeRow

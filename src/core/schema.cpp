@@ -13,6 +13,7 @@ QString codesSql();
 QString mvndbSql();
 QString templeteSql();
 QString registerSql();
+QString rprintSql();
 QString mavrenIni();
 } // namespace schema_sql
 
@@ -26,6 +27,7 @@ QStringList scripts(Kind kind)
     case Kind::Main: return {schema_sql::mavrenSql(), schema_sql::codesSql(), schema_sql::mvndbSql()};
     case Kind::Exchange: return {schema_sql::mavrenSql(), schema_sql::codesSql(), schema_sql::templeteSql()};
     case Kind::Register: return {schema_sql::registerSql()};
+    case Kind::Report: return {schema_sql::rprintSql()};
     }
     return {};
 }
@@ -76,7 +78,7 @@ bool create(const QString &path, Kind kind, QString *error)
 bool layOutProgramFolder(const QString &root, QString *error)
 {
     const QDir dir(root);
-    for (const char *folder : {"DB", "Photo", "DelPhoto", "Templete"}) {
+    for (const char *folder : {"DB", "Photo", "DelPhoto", "Templete", "Templete/ZDY_REPORT"}) {
         if (!dir.mkpath(QLatin1String(folder))) {
             if (error)
                 *error = QStringLiteral("%1 cannot be made").arg(dir.filePath(QLatin1String(folder)));
@@ -84,7 +86,10 @@ bool layOutProgramFolder(const QString &root, QString *error)
         }
     }
     const struct { const char *name; Kind kind; } databases[] = {
-        {"DB/MVNDB.mdb", Kind::Main}, {"DB/Templete.mdb", Kind::Exchange}, {"DB/Register.mdb", Kind::Register}};
+        {"DB/MVNDB.mdb", Kind::Main},
+        {"DB/Templete.mdb", Kind::Exchange},
+        {"DB/Register.mdb", Kind::Register},
+        {"rprint.mdb", Kind::Report}};
     for (const auto &database : databases) {
         const QString path = dir.filePath(QLatin1String(database.name));
         if (!QFileInfo::exists(path) && !create(path, database.kind, error))

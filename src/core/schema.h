@@ -10,6 +10,7 @@ enum class Kind {
     Main,     // DB/MVNDB.mdb
     Exchange, // DB/Templete.mdb, the blank exchange database
     Register, // DB/Register.mdb, the blank panel member register
+    Report,   // rprint.mdb, the custom reports' catalogue
 };
 
 // Creates a new database file of `kind` at `path` (which must not exist yet).
@@ -18,8 +19,9 @@ enum class Kind {
 // The program's settings file in the program folder.
 inline const QString SettingsFileName = QStringLiteral("mavren.ini");
 
-// Lays out a program folder under `root`: DB/ with the three databases, Photo/, DelPhoto/,
-// Templete/, and the settings file. Existing databases and settings are kept.
+// Lays out a program folder under `root`: DB/ with the three databases, rprint.mdb, Photo/,
+// DelPhoto/, Templete/ and Templete/ZDY_REPORT/, and the settings file. Existing databases and
+// settings are kept.
 [[nodiscard]] bool layOutProgramFolder(const QString &root, QString *error);
 
 // Column positions of the tables addressed by position.

@@ -9,9 +9,12 @@
 #include "core/prompter.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
+#include "documents/lb.h"
 #include "documents/recommendationform.h"
+#include "documents/summaries.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
+#include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
 #include "records/frmmavreninfo.h"
@@ -70,11 +73,17 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     buildStatusLine();
     connectCommands();
 
+    placement::enterPressesButtons(this);
+
     refreshList(state::ListFilter);
     m_lsvMain->setFocus();
 }
 
-frmain::~frmain() = default;
+frmain::~frmain()
+{
+    // The editor's summary goes with the main window that wired it.
+    frmZJGroup::setReportHandler({});
+}
 
 void frmain::buildToolbar(QWidget *client)
 {
@@ -208,9 +217,10 @@ void frmain::connectCommands()
     // Documents and custom reports.
     wire(nullptr, ZJTJ, &frmain::recommendationForm);
     wire(nullptr, KBTJ, &frmain::blankForm);
-    notYetBuilt(nullptr, TJZJHZB);
-    notYetBuilt(nullptr, ZJHZ);
-    notYetBuilt(nullptr, ZDYBB);
+    wire(nullptr, TJZJHZB, &frmain::writeRecommendedSummary);
+    wire(nullptr, ZJHZ, &frmain::writePanelSummary);
+    frmZJGroup::setReportHandler(&documents::panelSummary);
+    wire(nullptr, ZDYBB, &frmain::showReportManager);
     // Export, import (through runImport) and code maintenance.
     wire(Cmd_DC, DC, &frmain::exportData);
     wire(Cmd_DataIn, DR, &frmain::importData);
@@ -325,8 +335,17 @@ void frmain::addToCandidates() { panels::addCandidates(*this); }
 void frmain::editCandidates() { panels::openPanelWork(*this); }
 void frmain::writeMemberRegister() { panels::writeMemberRegister(*this); }
 
+void frmain::writeRecommendedSummary() { documents::recommendedSummary(*this); }
+void frmain::writePanelSummary() { documents::panelSummaryFromMenu(*this); }
+void frmain::showReportManager() { openReportManager(*this); }
+
 void frmain::closeEvent(QCloseEvent *event)
 {
+    // Disabled under a secondary window, the close box is one of the commands that cannot be used.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     // Every other window goes with the main window, shown or hidden, so that no process is left.
     if (!m_exiting) {
         m_exiting = true;

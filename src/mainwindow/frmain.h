@@ -96,6 +96,10 @@ private:
     void addToCandidates();     // Command1
     void editCandidates();      // Cmd_EditResult, BJCX
     void writeMemberRegister(); // ZJZC
+    void showReportManager();   // ZDYBB
+    // Documents.
+    void writeRecommendedSummary(); // TJZJHZB
+    void writePanelSummary();       // ZJHZ, hidden; the panel editor's Cmd_Report runs the same
 
     IPrompter &m_prompter;
     DesktopViewer m_desktopViewer;

@@ -3,6 +3,7 @@
 #include "core/windowplacement.h"
 
 #include "core/appstate.h"
+#include "core/chooserwidgets.h"
 #include "core/mainhost.h"
 #include "core/prompter.h"
 
@@ -13,31 +14,13 @@
 #include <QStyle>
 #include <QToolButton>
 
-namespace {
-
-int selectedRow(const QListWidget *list)
-{
-    const QList<QListWidgetItem *> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
-void showList(QListWidget *list, const QStringList &captions, int selected)
-{
-    list->clear();
-    list->addItems(captions);
-    if (selected >= 0)
-        list->setCurrentRow(selected);
-}
-
-} // namespace
-
 frmChooseColumn::frmChooseColumn(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
     setObjectName(QStringLiteral("frmChooseColumn"));
     setWindowTitle(QStringLiteral("选定栏目"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     setAttribute(Qt::WA_DeleteOnClose);
-    placement::fixedTopLevel(this, 5550, 7575);
+    placement::fixedTopLevel(this, 5550, 7575, main.widget());
     const QFont font = placement::songTi(10.5);
 
     Label1 = new QLabel(QStringLiteral("待选栏目："), this);
@@ -63,35 +46,23 @@ frmChooseColumn::frmChooseColumn(IMainWindow &main) : QWidget(nullptr), m_main(m
     for (QListWidget *list : {List1, List2})
         list->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    struct MoveButton
+    const auto buttons = chooser::makeMoveButtons(this);
+    CmdMoveRight = buttons[chooser::MoveRight];
+    CmdMoveAllRight = buttons[chooser::MoveAllRight];
+    CmdMoveLeft = buttons[chooser::MoveLeft];
+    CmdMoveAllLeft = buttons[chooser::MoveAllLeft];
+    CmdMoveUp = buttons[chooser::MoveUp];
+    CmdMoveDown = buttons[chooser::MoveDown];
+    const struct
     {
-        QToolButton *&button;
-        const char *name;
-        QStyle::StandardPixmap picture;
-        const char *tip;
         int top;
         void (ColumnChoice::*move)();
-    };
-    const MoveButton buttons[] = {
-        {CmdMoveRight, "CmdMoveRight", QStyle::SP_ArrowRight, "将当前字段加入到『选定字段』列表中", 1560,
-         &ColumnChoice::moveRight},
-        {CmdMoveAllRight, "CmdMoveAllRight", QStyle::SP_MediaSeekForward, "将所有字段加入到『选定字段』列表中", 2040,
-         &ColumnChoice::moveAllRight},
-        {CmdMoveLeft, "CmdMoveLeft", QStyle::SP_ArrowLeft, "把当前字段从『选定字段』列表中移出", 2520,
-         &ColumnChoice::moveLeft},
-        {CmdMoveAllLeft, "CmdMoveAllLeft", QStyle::SP_MediaSeekBackward, "把所有字段从『选定字段』列表中移出", 3000,
-         &ColumnChoice::moveAllLeft},
-        {CmdMoveUp, "CmdMoveUp", QStyle::SP_ArrowUp, "将当前选定字段的位置前移", 3480, &ColumnChoice::moveUp},
-        {CmdMoveDown, "CmdMoveDown", QStyle::SP_ArrowDown, "将当前选定字段的位置后移", 3960,
-         &ColumnChoice::moveDown},
-    };
-    for (const MoveButton &spec : buttons) {
-        spec.button = new QToolButton(this);
-        spec.button->setObjectName(QLatin1String(spec.name));
-        spec.button->setIcon(style()->standardIcon(spec.picture));
-        spec.button->setToolTip(QString::fromUtf8(spec.tip));
-        placement::place(spec.button, 2520, spec.top, 465, 345);
-        connect(spec.button, &QToolButton::clicked, this, [this, move = spec.move] { apply(move); });
+    } moves[chooser::MoveCount] = {{1560, &ColumnChoice::moveRight}, {2040, &ColumnChoice::moveAllRight},
+                                   {2520, &ColumnChoice::moveLeft},  {3000, &ColumnChoice::moveAllLeft},
+                                   {3480, &ColumnChoice::moveUp},    {3960, &ColumnChoice::moveDown}};
+    for (int k = 0; k < chooser::MoveCount; ++k) {
+        placement::place(buttons[k], 2520, moves[k].top, 465, 345);
+        connect(buttons[k], &QToolButton::clicked, this, [this, move = moves[k].move] { apply(move); });
     }
     connect(Command1, &QPushButton::clicked, this, &frmChooseColumn::writeAndClose);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
@@ -113,16 +84,16 @@ bool frmChooseColumn::load()
 
 void frmChooseColumn::apply(void (ColumnChoice::*move)())
 {
-    m_choice.selectHidden(selectedRow(List1));
-    m_choice.selectShown(selectedRow(List2));
+    m_choice.selectHidden(chooser::selectedRow(List1));
+    m_choice.selectShown(chooser::selectedRow(List2));
     (m_choice.*move)();
     mirror();
 }
 
 void frmChooseColumn::mirror()
 {
-    showList(List1, m_choice.hidden(), m_choice.hiddenSelected());
-    showList(List2, m_choice.shown(), m_choice.shownSelected());
+    chooser::showList(List1, m_choice.hidden(), m_choice.hiddenSelected());
+    chooser::showList(List2, m_choice.shown(), m_choice.shownSelected());
 }
 
 void frmChooseColumn::writeAndClose()

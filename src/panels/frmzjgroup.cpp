@@ -68,7 +68,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
     m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmZJGroup"));
-    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910);
+    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910, main.widget());
 
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new ListControl(this);
@@ -104,6 +104,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     placement::place(ProgressBar1, 240, 10560, 14655, 255);
+    m_progress = std::make_unique<ProgressBarSink>(ProgressBar1);
 
     Cmd_Report->setEnabled(bool(s_reportHandler));
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/mainhost.h"
+#include "core/progress.h"
 
 #include <QWidget>
-#include <optional>
 #include <functional>
+#include <memory>
+#include <optional>
 
 class ListControl;
 class QComboBox;
@@ -33,6 +35,8 @@ public:
     ~frmZJGroup() override;
 
     IMainWindow &mainWindow() { return m_main; }
+    // ProgressBar1, below the visible area: only the review-panel summary moves it.
+    IProgressSink &ProgressBar1Sink() { return *m_progress; }
 
     // Fills the upper list and the role list for unit position `unit` of organization position
     // `organization` and chooses the first role.
@@ -88,4 +92,5 @@ private:
     QPushButton *Command3;
     ListControl *ListView2;
     QProgressBar *ProgressBar1;
+    std::unique_ptr<ProgressBarSink> m_progress;
 };

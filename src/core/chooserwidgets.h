@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QStringList>
+#include <array>
+
+class QListWidget;
+class QToolButton;
+class QWidget;
+
+// What the two field choosers (the list columns, the report fields) share of their widgets: the
+// six move buttons between their lists, and a list shown from a widget-free model.
+namespace chooser {
+
+enum Move { MoveRight, MoveAllRight, MoveLeft, MoveAllLeft, MoveUp, MoveDown, MoveCount };
+
+// CmdMoveRight, CmdMoveAllRight, CmdMoveLeft, CmdMoveAllLeft, CmdMoveUp and CmdMoveDown under
+// `parent`, in this order, each with its picture and tooltip; the caller places and connects them.
+std::array<QToolButton *, MoveCount> makeMoveButtons(QWidget *parent);
+
+// The selected row of a single-selection list, -1 for none.
+int selectedRow(const QListWidget *list);
+
+// Replaces the list's entries and selects row `selected` (none for -1), without selection signals.
+void showList(QListWidget *list, const QStringList &captions, int selected);
+
+} // namespace chooser
