@@ -235,7 +235,11 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
 }
 
 FolderListing::FolderListing(Folder folder)
-    : m_dir(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+    : FolderListing(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+{
+}
+
+FolderListing::FolderListing(const QString &dir) : m_dir(dir)
 {
     // Backwards, so that of several spellings the first in resolve()'s order wins, as there.
     const QStringList entries

@@ -58,6 +58,8 @@ class FolderListing
 {
 public:
     explicit FolderListing(Folder folder);
+    // The same over any folder (the photo folder of an exchange database).
+    explicit FolderListing(const QString &dir);
     std::optional<QString> photoPath(const QString &id) const;
     bool hasPhoto(const QString &id) const;
     // A file the command has just written at `path` (a photoPath() answer).

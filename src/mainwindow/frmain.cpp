@@ -12,6 +12,8 @@
 #include "documents/lb.h"
 #include "documents/recommendationform.h"
 #include "documents/summaries.h"
+#include "exchange/datain.h"
+#include "exchange/dataout.h"
 #include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
@@ -220,8 +222,8 @@ void frmain::connectCommands()
     frmZJGroup::setReportHandler(&documents::panelSummary);
     wire(nullptr, ZDYBB, &frmain::showReportManager);
     // Export, import (through runImport) and code maintenance.
-    notYetBuilt(Cmd_DC, DC);
-    notYetBuilt(Cmd_DataIn, DR);
+    wire(Cmd_DC, DC, &frmain::exportData);
+    wire(Cmd_DataIn, DR, &frmain::importData);
     wire(nullptr, DMWH, &frmain::maintainCodes);
     // The window's own.
     wire(nullptr, help, &frmain::showHelp);
@@ -291,6 +293,12 @@ void frmain::runImport(const std::function<void()> &dataIn)
     if (state::DialogCancelCode != state::CancelCode)
         refreshList({});
     state::DialogCancelCode = 0;
+}
+
+void frmain::exportData() { exchange::Data_Out(*this); }
+void frmain::importData()
+{
+    runImport([this] { exchange::Data_In(*this); });
 }
 
 void frmain::openRecordForm(const QString &mode)

@@ -82,6 +82,9 @@ private:
     void showRecycleBin(); // HSZ
     void maintainCodes();  // DMWH: code maintenance behind the password
 
+    void exportData(); // Cmd_DC, DC: Data_Out
+    void importData(); // Cmd_DataIn, DR: Data_In through runImport
+
     void chooseColumns(); // "选定栏目": the column chooser
     void searchData();    // "数据查询": a new query window
     void showHelp();
