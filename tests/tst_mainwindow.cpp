@@ -84,6 +84,7 @@ private slots:
     void queryNarrowsTheList();
     void columnChooserChangesTheColumns();
     void exitClosesEveryWindow();
+    void disabledWindowRefusesToClose();
     void pacedProgress();
 
 private:
@@ -523,6 +524,35 @@ void tst_mainwindow::exitClosesEveryWindow()
     QVERIFY(!main.isVisible());
     QTRY_VERIFY(shown.isNull());
     QTRY_VERIFY(hidden.isNull());
+}
+
+// Under the record form, the main window's close box is refused: the typed data stays, and the
+// program ends only once the form is gone.
+void tst_mainwindow::disabledWindowRefusesToClose()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    main.findChild<QPushButton *>("Cmd_NEW")->click();
+    QPointer<frmMavrenInfo> form;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<frmMavrenInfo *>(window); found && found->isVisible())
+            form = found;
+    QVERIFY(form);
+    form->setText(1, QStringLiteral("张伟"));
+    QVERIFY(!main.isEnabled());
+
+    QVERIFY(!main.close());
+    QVERIFY(main.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->text(1), QStringLiteral("张伟"));
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+    QVERIFY(main.close());
+    QVERIFY(!main.isVisible());
 }
 
 // The sink keeps the exact value; within its interval the bar shows only the end and the return to 0.

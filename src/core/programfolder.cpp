@@ -308,6 +308,25 @@ QImage loadPhoto(Folder folder, const QString &id)
     return path ? readPicture(*path, Links::Refuse) : QImage();
 }
 
+bool readPhoto(Folder folder, const QString &id, std::optional<QByteArray> *bytes, QString *error)
+{
+    bytes->reset();
+    if (!hasPhoto(folder, id))
+        return true;
+    const QString path = *photoPath(folder, id);
+    const auto source = openRegular(path, Links::Refuse, error);
+    if (!source)
+        return false;
+    QByteArray all = source->file->readAll();
+    if (source->file->error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, source->file->errorString());
+        return false;
+    }
+    *bytes = std::move(all);
+    return true;
+}
+
 bool isPicture(const QString &path)
 {
     const auto source = openRegular(path, Links::Follow, nullptr);

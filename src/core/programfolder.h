@@ -75,6 +75,10 @@ QImage loadPicture(const QString &path);
 // The photo of `id`, loaded as loadPicture() does but only from a regular file (no link).
 QImage loadPhoto(Folder folder, const QString &id);
 
+// The bytes of the photo file of `id`: nothing (and true) when hasPhoto() finds none; false, with
+// `error`, when the file is there but cannot be read.
+[[nodiscard]] bool readPhoto(Folder folder, const QString &id, std::optional<QByteArray> *bytes, QString *error);
+
 // True when `path` is a regular file holding a picture: one Qt can read, or an emf or wmf
 // metafile recognised by its header (kept and copied, though it cannot be shown).
 bool isPicture(const QString &path);

@@ -71,6 +71,8 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     buildStatusLine();
     connectCommands();
 
+    placement::enterPressesButtons(this);
+
     refreshList(state::ListFilter);
     m_lsvMain->setFocus();
 }
@@ -331,6 +333,11 @@ void frmain::showReportManager() { openReportManager(*this); }
 
 void frmain::closeEvent(QCloseEvent *event)
 {
+    // Disabled under a secondary window, the close box is one of the commands that cannot be used.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     // Every other window goes with the main window, shown or hidden, so that no process is left.
     if (!m_exiting) {
         m_exiting = true;

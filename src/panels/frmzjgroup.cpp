@@ -68,7 +68,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
     m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmZJGroup"));
-    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910);
+    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910, main.widget());
 
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new ListControl(this);
