@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -122,6 +123,28 @@ QByteArray gifBytes()
     return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00"
                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
                       43);
+}
+
+// The headers of the two Windows metafiles, framed 3 wide by 4 high: an enhanced metafile
+// (rclFrame in hundredths of a millimetre) and a placeable one (its bounding box).
+QByteArray emfBytes()
+{
+    QByteArray emf(108, '\0');
+    emf[0] = 1;
+    qToLittleEndian<qint32>(3000, emf.data() + 32);
+    qToLittleEndian<qint32>(4000, emf.data() + 36);
+    emf.replace(40, 4, " EMF");
+    return emf;
+}
+
+QByteArray wmfBytes()
+{
+    QByteArray wmf(40, '\0');
+    wmf.replace(0, 4, QByteArray("\xd7\xcd\xc6\x9a", 4));
+    qToLittleEndian<qint16>(300, wmf.data() + 10);
+    qToLittleEndian<qint16>(400, wmf.data() + 12);
+    qToLittleEndian<quint16>(1440, wmf.data() + 14);
+    return wmf;
 }
 
 int count(const pugi::xml_node &root, const char *xpath) { return int(root.select_nodes(xpath).size()); }
@@ -509,6 +532,9 @@ void tst_docx::picture_data()
     QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true;
     QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true;
     QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false;
+    // Qt cannot read metafiles, but word processors show them: kept as they are.
+    QTest::newRow("emf") << emfBytes() << "word/media/image1.emf" << "image/x-emf" << true;
+    QTest::newRow("wmf") << wmfBytes() << "word/media/image1.wmf" << "image/x-wmf" << true;
 }
 
 void tst_docx::picture()
@@ -532,6 +558,10 @@ void tst_docx::picture()
         QCOMPARE(QImage::fromData(media).size(), QSize(32, 32));
     }
     QCOMPARE(again.table(1).cell(1, 2).text(), QString());
+    if (part.endsWith("mf")) { // the metafile's own frame gives the shape
+        const pugi::xml_node extent = documentPart(again)->select_node("//wp:extent").node();
+        QCOMPARE(extent.attribute("cx").as_llong() * 4 / 3, extent.attribute("cy").as_llong());
+    }
 
     auto types = documentPart(again, "[Content_Types].xml");
     const QString extension = part.section('.', -1);

@@ -371,6 +371,10 @@ void tst_recommendationform::photo_data()
     QTest::newRow("x finds X") << "11010519600701123x" << "Photo/11010519600701123X" << pictureBytes("PNG")
                                << "word/media/image1.png";
     QTest::newRow("folder in another case") << Id << "photo/" + Id << pictureBytes("PNG") << "word/media/image1.png";
+    QByteArray emf(108, '\0'); // the header of an enhanced metafile, which the record form accepts
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    QTest::newRow("emf as it is") << Id << "Photo/" + Id << emf << "word/media/image1.emf";
     QTest::newRow("two characters") << "ab" << "Photo/ab" << pictureBytes("PNG") << "";
     QTest::newRow("not a plain name") << "../outside" << "outside" << pictureBytes("PNG") << "";
     QTest::newRow("a link is no photo") << Id << "Photo/" + Id + " -> elsewhere.png" << pictureBytes("PNG") << "";
@@ -403,7 +407,7 @@ void tst_recommendationform::photo()
     } else {
         QVERIFY(doc.partNames().contains(media));
         QCOMPARE(cell.text(), QString());
-        if (media.endsWith("jpeg"))
+        if (media.endsWith("jpeg") || media.endsWith("emf"))
             QCOMPARE(*doc.part(media), bytes);
     }
     // Nothing but the chosen file is written: no temporary copy of the photo anywhere near.

@@ -79,6 +79,10 @@ QImage loadPhoto(Folder folder, const QString &id);
 // `error`, when the file is there but cannot be read.
 [[nodiscard]] bool readPhoto(Folder folder, const QString &id, std::optional<QByteArray> *bytes, QString *error);
 
+enum class Metafile { None, Emf, Wmf };
+// The Windows metafile kind that the first 64 bytes of a file show, if any.
+Metafile metafileKind(const QByteArray &head);
+
 // True when `path` is a regular file holding a picture: one Qt can read, or an emf or wmf
 // metafile recognised by its header (kept and copied, though it cannot be shown).
 bool isPicture(const QString &path);
