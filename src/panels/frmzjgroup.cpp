@@ -132,7 +132,10 @@ frmZJGroup::~frmZJGroup()
 
 bool frmZJGroup::event(QEvent *event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+    // Without a window manager an activation can still reach the window after it closed, over
+    // the main window it has just enabled again.
+    const bool shown = s_instance == this && isVisible();
+    if (shown && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
         m_main.setMainEnabled(false);
     return QWidget::event(event);
 }
