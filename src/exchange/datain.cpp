@@ -294,7 +294,7 @@ void Data_In(IMainWindow &main)
     }
 
     QString problem;
-    SideDatabase source(*path, db::OpenMode::ReadOnly, &problem);
+    db::ScopedConnection source(*path, db::OpenMode::ReadOnly, &problem);
     if (!source.isOpen()) {
         prompter.inform(SelectionError + QStringLiteral("\n所选文件不是可以打开的数据库：") + problem);
         return;

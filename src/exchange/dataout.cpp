@@ -168,7 +168,7 @@ bool writeExchange(const ExportTarget &target, const QStringList &ids, IProgress
     }
     if (!copyBlank(target.database, error))
         return false;
-    SideDatabase exchange(target.database, db::OpenMode::ReadWrite, error);
+    db::ScopedConnection exchange(target.database, db::OpenMode::ReadWrite, error);
     if (!exchange.isOpen())
         return false;
     std::vector<char> exported;

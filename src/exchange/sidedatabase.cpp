@@ -1,31 +1,6 @@
 #include "sidedatabase.h"
 
-#include <QAtomicInt>
-
 namespace exchange {
-
-namespace {
-
-QString uniqueName()
-{
-    static QAtomicInt counter;
-    return QStringLiteral("ExchangeConnection%1").arg(counter.fetchAndAddRelaxed(1));
-}
-
-} // namespace
-
-SideDatabase::SideDatabase(const QString &path, db::OpenMode mode, QString *error) : m_name(uniqueName())
-{
-    m_open = db::open(m_name, path, mode, error);
-}
-
-SideDatabase::~SideDatabase()
-{
-    if (m_open)
-        db::close(m_name);
-}
-
-QSqlDatabase SideDatabase::db() const { return QSqlDatabase::database(m_name, false); }
 
 Savepoint::Savepoint(const QSqlDatabase &db, QString *error) : m_db(db)
 {

@@ -7,24 +7,6 @@
 
 namespace exchange {
 
-// A second database opened for the length of one export or import, closed when it goes out of
-// scope. Never creates the file.
-class SideDatabase
-{
-public:
-    SideDatabase(const QString &path, db::OpenMode mode, QString *error);
-    ~SideDatabase();
-    SideDatabase(const SideDatabase &) = delete;
-    SideDatabase &operator=(const SideDatabase &) = delete;
-
-    bool isOpen() const { return m_open; }
-    QSqlDatabase db() const;
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
-
 // One record's statements inside a longer transaction: rolled back alone unless released.
 class Savepoint
 {

@@ -194,8 +194,7 @@ void frmain::buildStatusLine()
     statusBar()->addWidget(m_PgrBar, 1);
 }
 
-// One line per command. A command's owner replaces its notYetBuilt line by a wire line that
-// names the procedure, e.g. wire(Cmd_NEW, ZJXXTJ, &frmain::addRecord).
+// One line per command: its button, its menu entry and the procedure both run.
 void frmain::connectCommands()
 {
     // Record form (EditState "ADD", "COPYADD", "EDIT"); a double click on a row runs "编辑".
@@ -232,24 +231,14 @@ void frmain::connectCommands()
 
 void frmain::wire(QAbstractButton *button, QAction *action, void (frmain::*run)())
 {
-    if (button)
+    if (button) {
         connect(button, &QAbstractButton::clicked, this, run);
-    if (action)
+        button->setEnabled(true);
+    }
+    if (action) {
         connect(action, &QAction::triggered, this, run);
-    setCommandEnabled(button, action, true);
-}
-
-void frmain::notYetBuilt(QAbstractButton *button, QAction *action)
-{
-    setCommandEnabled(button, action, false);
-}
-
-void frmain::setCommandEnabled(QAbstractButton *button, QAction *action, bool enabled)
-{
-    if (button)
-        button->setEnabled(enabled);
-    if (action)
-        action->setEnabled(enabled);
+        action->setEnabled(true);
+    }
 }
 
 void frmain::setStatusText(const QString &text) { m_Label1->setText(text); }
