@@ -19,8 +19,9 @@ CREATE TABLE bxx (
 -- column of mavren or an expression ending in an alias of 8 characters; reports store these
 -- joined by ',', so no expression may hold a comma. Field_Type 2, 6, 7, 9, 10 and 11 are decoded
 -- (codes by their meanings, expressions read under their alias); any other type prints the value
--- as read. Each committee or technical field stands right before its group: the chooser keeps the
--- pairs together and the report decodes a group through its parent.
+-- as read. A date is year-month, the year alone without a month, and empty without a year. Each
+-- committee or technical field stands right before its group: the chooser keeps the pairs
+-- together and the report decodes a group through its parent.
 CREATE TABLE FieldTypeTable (
     Field_PName   TEXT DEFAULT NULL,
     Field_EName   TEXT DEFAULT NULL,
@@ -32,7 +33,7 @@ INSERT INTO FieldTypeTable (Field_PName, Field_EName, Field_Type, Field_InTable)
     ('姓名', 'MVN_NAME', 8, 'mavren'),
     ('性别', 'CODE_01_ID', 2, 'mavren'),
     ('身份证号', 'MVN_IDCARD', 8, 'mavren'),
-    ('出生年月', 'CASE WHEN MVN_BIRTH=0 THEN NULL ELSE MVN_BIRTH || ''-'' || CODE_18_ID END AS MVNBITTH', 7, 'mavren'),
+    ('出生年月', 'CASE WHEN MVN_BIRTH=0 THEN NULL WHEN CODE_18_ID=0 THEN MVN_BIRTH ELSE MVN_BIRTH || ''-'' || CODE_18_ID END AS MVNBITTH', 7, 'mavren'),
     ('民族', 'CODE_02_ID', 2, 'mavren'),
     ('政治面貌', 'CODE_17_ID', 2, 'mavren'),
     ('工作单位', 'MVN_COMPANY', 8, 'mavren'),
@@ -48,7 +49,7 @@ INSERT INTO FieldTypeTable (Field_PName, Field_EName, Field_Type, Field_InTable)
     ('秘书或联系人', 'SECRETARY', 8, 'mavren'),
     ('联系人电话', 'SEC_PHONE', 8, 'mavren'),
     ('毕业学校', 'UNIVERSITY', 8, 'mavren'),
-    ('毕业时间', 'CASE WHEN GRD_TIME=0 THEN NULL ELSE GRD_TIME || ''-'' || CODE_19_ID END AS GRDUTIME', 7, 'mavren'),
+    ('毕业时间', 'CASE WHEN GRD_TIME=0 THEN NULL WHEN CODE_19_ID=0 THEN GRD_TIME ELSE GRD_TIME || ''-'' || CODE_19_ID END AS GRDUTIME', 7, 'mavren'),
     ('所学专业', 'MVN_MAJOR', 8, 'mavren'),
     ('文化程度', 'CODE_04_ID', 2, 'mavren'),
     ('最高学位', 'CODE_05_ID', 2, 'mavren'),

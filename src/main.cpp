@@ -2,6 +2,7 @@
 #include "core/mdlmain.h"
 #include "core/prompter.h"
 #include "core/singleinstance.h"
+#include "core/windowplacement.h"
 #include "mainwindow/frmain.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
         return codepassword::setPasswordCommand(stdin, stderr);
     }
     QApplication app(argc, argv);
+    placement::setUpApplication();
     // The program speaks Chinese: the standard dialogs' buttons too.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 #include <pugixml.hpp>
 
@@ -116,6 +117,36 @@ QByteArray imageBytes(const char *format, QSize size = QSize(40, 20))
     return bytes;
 }
 
+// Qt reads GIF but cannot write it: a picture of one white pixel.
+QByteArray gifBytes()
+{
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00"
+                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      43);
+}
+
+// The headers of the two Windows metafiles, framed 3 wide by 4 high: an enhanced metafile
+// (rclFrame in hundredths of a millimetre) and a placeable one (its bounding box).
+QByteArray emfBytes()
+{
+    QByteArray emf(108, '\0');
+    emf[0] = 1;
+    qToLittleEndian<qint32>(3000, emf.data() + 32);
+    qToLittleEndian<qint32>(4000, emf.data() + 36);
+    emf.replace(40, 4, " EMF");
+    return emf;
+}
+
+QByteArray wmfBytes()
+{
+    QByteArray wmf(40, '\0');
+    wmf.replace(0, 4, QByteArray("\xd7\xcd\xc6\x9a", 4));
+    qToLittleEndian<qint16>(300, wmf.data() + 10);
+    qToLittleEndian<qint16>(400, wmf.data() + 12);
+    qToLittleEndian<quint16>(1440, wmf.data() + 14);
+    return wmf;
+}
+
 int count(const pugi::xml_node &root, const char *xpath) { return int(root.select_nodes(xpath).size()); }
 
 } // namespace
@@ -140,6 +171,7 @@ private slots:
     void picture();
     void pictureFitsTheCell();
     void unreadablePicture();
+    void drawingIdsUniqueInThePackage();
     void untouchedPartsPassThrough();
     void damagedPackages_data();
     void damagedPackages();
@@ -498,7 +530,11 @@ void tst_docx::picture_data()
     QTest::newRow("jpg") << imageBytes("JPG") << "word/media/image1.jpeg" << "image/jpeg" << true;
     QTest::newRow("png") << imageBytes("PNG") << "word/media/image1.png" << "image/png" << true;
     QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true;
+    QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true;
     QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false;
+    // Qt cannot read metafiles, but word processors show them: kept as they are.
+    QTest::newRow("emf") << emfBytes() << "word/media/image1.emf" << "image/x-emf" << true;
+    QTest::newRow("wmf") << wmfBytes() << "word/media/image1.wmf" << "image/x-wmf" << true;
 }
 
 void tst_docx::picture()
@@ -522,6 +558,10 @@ void tst_docx::picture()
         QCOMPARE(QImage::fromData(media).size(), QSize(32, 32));
     }
     QCOMPARE(again.table(1).cell(1, 2).text(), QString());
+    if (part.endsWith("mf")) { // the metafile's own frame gives the shape
+        const pugi::xml_node extent = documentPart(again)->select_node("//wp:extent").node();
+        QCOMPARE(extent.attribute("cx").as_llong() * 4 / 3, extent.attribute("cy").as_llong());
+    }
 
     auto types = documentPart(again, "[Content_Types].xml");
     const QString extension = part.section('.', -1);
@@ -585,6 +625,23 @@ void tst_docx::unreadablePicture()
     QVERIFY(!doc.table(1).cell(1, 1).setPicture(imageBytes("PNG").left(30), &error)); // cut short
     QCOMPARE(doc.table(1).cell(1, 1).text(), QStringLiteral("keep"));
     QCOMPARE(doc.partNames(), parts);
+}
+
+void tst_docx::drawingIdsUniqueInThePackage()
+{
+    // A header with a picture of its own, as a template edited in a word processor may have.
+    Scratch scratch;
+    const QByteArray header
+        = "<w:hdr xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+          "xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"><w:p><w:r><w:drawing>"
+          "<wp:inline><wp:extent cx=\"1\" cy=\"1\"/><wp:docPr id=\"7\" name=\"Logo\"/></wp:inline></w:drawing>"
+          "</w:r></w:p></w:hdr>";
+    docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("photo")))),
+                                      {{QStringLiteral("word/header1.xml"), header}});
+    QString error;
+    QVERIFY2(doc.table(1).cell(1, 1).setPicture(imageBytes("PNG"), &error), qPrintable(error));
+    auto xml = documentPart(reloaded(doc));
+    QCOMPARE(xml->select_node("//wp:docPr").node().attribute("id").as_int(), 8);
 }
 
 void tst_docx::untouchedPartsPassThrough()
@@ -682,6 +739,18 @@ void tst_docx::failedSaveKeepsOldFile()
     // A folder that does not exist: nothing is made.
     QVERIFY(!doc.save(out.filePath("missing/file.docx"), &error));
     QVERIFY(!QFileInfo::exists(out.filePath("missing")));
+    // A file marked read-only is not replaced, though the folder would allow a rename over it.
+    const QString readOnly = out.filePath(QStringLiteral("read-only.docx"));
+    QFile kept(readOnly);
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write("protected");
+    kept.close();
+    QVERIFY(kept.setPermissions(QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QVERIFY(!doc.save(readOnly, &error));
+    QVERIFY(error.contains(QStringLiteral("只读")));
+    QVERIFY(!docx::writeFile(readOnly, "other bytes", &error));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("protected"));
 }
 
 void tst_docx::packingIsRepeatable()

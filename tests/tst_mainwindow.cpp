@@ -87,6 +87,7 @@ private slots:
     void queryNarrowsTheList();
     void columnChooserChangesTheColumns();
     void exitClosesEveryWindow();
+    void disabledWindowRefusesToClose();
     void pacedProgress();
 
 private:
@@ -146,8 +147,8 @@ void tst_mainwindow::buttons_data()
     QTest::newRow("Cmd_FZTJ") << "Cmd_FZTJ" << "复制添加" << true << true << plain;
     QTest::newRow("Cmd_EDIT") << "Cmd_EDIT" << "编辑" << true << true << plain;
     QTest::newRow("Cmd_DELETE") << "Cmd_DELETE" << "删除" << true << true << plain;
-    QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << false << plain;
-    QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << false << plain;
+    QTest::newRow("Cmd_DC") << "Cmd_DC" << "数据导出" << true << true << plain;
+    QTest::newRow("Cmd_DataIn") << "Cmd_DataIn" << "数据导入" << true << true << plain;
     QTest::newRow("Cmd_Search") << "Cmd_Search" << "数据查询" << true << true << plain;
     QTest::newRow("Command1") << "Command1" << "添加拟选专家" << true << true << QColor(0xC0, 0xFF, 0xFF);
     QTest::newRow("Cmd_EditResult") << "Cmd_EditResult" << "编辑拟选专家" << true << true
@@ -187,8 +188,8 @@ void tst_mainwindow::menuEntries_data()
     QTest::newRow("ZJXXSC") << "ZJXXGL" << "ZJXXSC" << "删除" << true << true;
     QTest::newRow("XGSFZH") << "ZJXXGL" << "XGSFZH" << "修改身份证号" << true << true;
     QTest::newRow("XDLM") << "ZJXXGL" << "XDLM" << "选定栏目" << true << true;
-    QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << false;
-    QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << false;
+    QTest::newRow("DC") << "SJWH" << "DC" << "数据导出" << true << true;
+    QTest::newRow("DR") << "SJWH" << "DR" << "数据导入" << true << true;
     QTest::newRow("CX") << "SJWH" << "CX" << "数据查询" << true << true;
     QTest::newRow("BJCX") << "SJWH" << "BJCX" << "编辑拟选专家" << true << true;
     QTest::newRow("ZJZC") << "SJWH" << "ZJZC" << "生成评审专家注册信息" << false << false;
@@ -562,6 +563,35 @@ void tst_mainwindow::exitClosesEveryWindow()
     QVERIFY(!main.isVisible());
     QTRY_VERIFY(shown.isNull());
     QTRY_VERIFY(hidden.isNull());
+}
+
+// Under the record form, the main window's close box is refused: the typed data stays, and the
+// program ends only once the form is gone.
+void tst_mainwindow::disabledWindowRefusesToClose()
+{
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.show();
+    main.findChild<QPushButton *>("Cmd_NEW")->click();
+    QPointer<frmMavrenInfo> form;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<frmMavrenInfo *>(window); found && found->isVisible())
+            form = found;
+    QVERIFY(form);
+    form->setText(1, QStringLiteral("张伟"));
+    QVERIFY(!main.isEnabled());
+
+    QVERIFY(!main.close());
+    QVERIFY(main.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(form->text(1), QStringLiteral("张伟"));
+
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+    QVERIFY(main.close());
+    QVERIFY(!main.isVisible());
 }
 
 // The sink keeps the exact value; within its interval the bar shows only the end and the return to 0.

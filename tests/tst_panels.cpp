@@ -828,6 +828,10 @@ void tst_panels::mainWindowLock()
     editor->close();
     QVERIFY(s.main.isMainEnabled());
     QVERIFY(!frmZJGroup::instance());
+    // An activation that reaches the closed window late (as without a window manager) leaves it so.
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(editor, &activate);
+    QVERIFY(s.main.isMainEnabled());
 
     // Closing at exit.
     panels::openPanelWork(s.main);

@@ -9,6 +9,7 @@
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
+#include "core/schema.h"
 #include "documents/documentframe.h"
 #include "documents/docx.h"
 #include "documents/recommendationform.h"
@@ -148,6 +149,8 @@ private slots:
     void templateLayout();
     void everyMappedCell_data();
     void everyMappedCell();
+    void valueKinds_data();
+    void valueKinds();
     void photo_data();
     void photo();
     void unreadablePhoto();
@@ -157,6 +160,9 @@ private slots:
     void brokenTemplate_data();
     void brokenTemplate();
     void templateMissingACell();
+    void unwritableTarget_data();
+    void unwritableTarget();
+    void linkedTemplate();
     void programFilesRefused_data();
     void programFilesRefused();
     void idWithoutRecord();
@@ -320,6 +326,39 @@ void tst_recommendationform::everyMappedCell()
     QCOMPARE(doc.table(1).cell(documents::PhotoRow, documents::PhotoColumn).text(), QStringLiteral("照片"));
 }
 
+// The values a stored record may hold beyond the fixture record's: empty, negative, textual.
+void tst_recommendationform::valueKinds_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty mark") << "KXYS" << QVariant() << "否";
+    QTest::newRow("mark 0") << "GCYS" << QVariant(0) << "否";
+    QTest::newRow("mark as text") << "GCYS" << QVariant("1") << "是";
+    QTest::newRow("year without month") << "MVN_BIRTH" << QVariant(1982) << "1982-0";
+    QTest::newRow("empty code") << "CODE_03_ID" << QVariant() << "";
+    QTest::newRow("negative code") << "CODE_03_ID" << QVariant(-1) << "";
+    QTest::newRow("code past 16 bits") << "CODE_03_ID" << QVariant(65539) << "";
+    QTest::newRow("code as text") << "CODE_03_ID" << QVariant(" 3 ") << "中国科学院";
+    QTest::newRow("number as text") << "MVN_POSTCODE" << QVariant(100083) << "100083";
+}
+
+void tst_recommendationform::valueKinds()
+{
+    QFETCH(QString, field);
+    QFETCH(QVariant, stored);
+    QFETCH(QString, text);
+    const QStringList columns = Schema::mavrenColumns();
+    QVariantList record(columns.size(), QVariant(0));
+    record[columns.indexOf(field)] = stored;
+    const auto &cells = documents::recommendationCells();
+    const auto cell = std::find_if(cells.begin(), cells.end(), [&](const documents::FormCell &c) {
+        return QLatin1String(c.field) == field;
+    });
+    QVERIFY(cell != cells.end());
+    QCOMPARE(documents::cellValue(*cell, record), text);
+}
+
 void tst_recommendationform::photo_data()
 {
     QTest::addColumn<QString>("id");
@@ -332,8 +371,13 @@ void tst_recommendationform::photo_data()
     QTest::newRow("x finds X") << "11010519600701123x" << "Photo/11010519600701123X" << pictureBytes("PNG")
                                << "word/media/image1.png";
     QTest::newRow("folder in another case") << Id << "photo/" + Id << pictureBytes("PNG") << "word/media/image1.png";
+    QByteArray emf(108, '\0'); // the header of an enhanced metafile, which the record form accepts
+    emf[0] = 1;
+    emf.replace(40, 4, " EMF");
+    QTest::newRow("emf as it is") << Id << "Photo/" + Id << emf << "word/media/image1.emf";
     QTest::newRow("two characters") << "ab" << "Photo/ab" << pictureBytes("PNG") << "";
     QTest::newRow("not a plain name") << "../outside" << "outside" << pictureBytes("PNG") << "";
+    QTest::newRow("a link is no photo") << Id << "Photo/" + Id + " -> elsewhere.png" << pictureBytes("PNG") << "";
 }
 
 void tst_recommendationform::photo()
@@ -346,7 +390,10 @@ void tst_recommendationform::photo()
     if (!photoFile.isEmpty()) {
         if (photoFile.startsWith("photo/"))
             QVERIFY(QDir(m_fx->root()).rename("Photo", "photo"));
-        QVERIFY(writeFile(m_fx->path(photoFile), bytes));
+        const QStringList link = photoFile.split(" -> "); // a link to a picture outside the folder
+        QVERIFY(writeFile(m_fx->path(link.last()), bytes));
+        if (link.size() == 2)
+            QVERIFY(QFile::link(m_fx->path(link.last()), m_fx->path(link.first())));
     }
     m_prompter->answerFile(output());
     documents::CreatMVNContent(*m_main, id);
@@ -360,7 +407,7 @@ void tst_recommendationform::photo()
     } else {
         QVERIFY(doc.partNames().contains(media));
         QCOMPARE(cell.text(), QString());
-        if (media.endsWith("jpeg"))
+        if (media.endsWith("jpeg") || media.endsWith("emf"))
             QCOMPARE(*doc.part(media), bytes);
     }
     // Nothing but the chosen file is written: no temporary copy of the photo anywhere near.
@@ -475,6 +522,61 @@ void tst_recommendationform::templateMissingACell()
     documents::CreatMVNContent(*m_main, Id);
     QVERIFY2(m_prompter->lastText().contains(QStringLiteral("第1行第4列")), qPrintable(m_prompter->lastText()));
     QCOMPARE(readFile(output()), QByteArray("keep me"));
+}
+
+void tst_recommendationform::unwritableTarget_data()
+{
+    QTest::addColumn<bool>("blank");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("state"); // of the chosen file: "read-only", "open" or in "no folder"
+    for (const bool blank : {false, true}) {
+        const QString command = blank ? QStringLiteral("blank, ") : QStringLiteral("form, ");
+        QTest::newRow(qPrintable(command + "read-only file")) << blank << "推荐表.docx" << "read-only";
+        QTest::newRow(qPrintable(command + "open in a word processor")) << blank << "推荐表.docx" << "open";
+        QTest::newRow(qPrintable(command + "no such folder")) << blank << "no folder/推荐表.docx" << "no folder";
+    }
+}
+
+void tst_recommendationform::unwritableTarget()
+{
+    QFETCH(bool, blank);
+    QFETCH(QString, name);
+    QFETCH(QString, state);
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    if (state != "no folder")
+        QVERIFY(writeFile(output(name), "keep me"));
+    if (state == "read-only")
+        QVERIFY(QFile::setPermissions(output(name), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    if (state == "open")
+        QVERIFY(writeFile(output(".~lock." + name + "#"), "the word processor's lock"));
+    const QStringList before = QDir(m_out->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    m_prompter->answerFile(output(name));
+    if (blank)
+        documents::KBTJ_Click(*m_main);
+    else
+        documents::CreatMVNContent(*m_main, Id);
+    QCOMPARE(m_prompter->shown().size(), 2);
+    QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral("文档没有生成：")), qPrintable(m_prompter->lastText()));
+    QCOMPARE(m_prompter->shown().last().icon, Icon::Exclamation);
+    if (state != "no folder")
+        QCOMPARE(readFile(output(name)), QByteArray("keep me"));
+    QCOMPARE(QDir(m_out->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+}
+
+// A template installed as a link to a shared copy serves both commands alike.
+void tst_recommendationform::linkedTemplate()
+{
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    const QString shared = m_fx->path(QStringLiteral("shared ZJTJ.docx"));
+    QVERIFY(QFile::rename(templateFile(), shared));
+    QVERIFY(QFile::link(shared, templateFile()));
+    m_prompter->answerFile(output(QStringLiteral("blank.docx"))).answerFile(output(QStringLiteral("form.docx")));
+    documents::KBTJ_Click(*m_main);
+    documents::CreatMVNContent(*m_main, Id);
+    QCOMPARE(m_prompter->texts().filter(QStringLiteral("生成完毕")),
+             (QStringList{documents::BlankFormDone, documents::RecommendationDone}));
+    QCOMPARE(readFile(output(QStringLiteral("blank.docx"))), readFile(shared));
+    QCOMPARE(written(output(QStringLiteral("form.docx"))).table(1).cell(2, 2).text(), Id);
 }
 
 void tst_recommendationform::programFilesRefused_data()

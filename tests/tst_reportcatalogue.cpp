@@ -265,7 +265,7 @@ void addThree(const Fixture &f)
                      {"CODE_11_ID", 3}, {"CODE_12_ID", 2}, {"CODE_13_ID", 3}, {"CODE_14_ID", 1}, {"KXYS", 1},
                      {"CODE_19_ID", 6}, {"GRD_TIME", 1982}, {"MVN_COMPANY", " 研究所 "}});
     f.addSpecialist(QStringLiteral("110101197001010022"),
-                    {{"MVN_NAME", "乙"}, {"CODE_01_ID", 0}, {"CODE_12_ID", 2}, {"MVN_BIRTH", 0}});
+                    {{"MVN_NAME", "乙"}, {"CODE_01_ID", 0}, {"CODE_12_ID", 2}, {"MVN_BIRTH", 0}, {"GRD_TIME", 1990}});
     f.addSpecialist(QStringLiteral("110101198001010033"),
                     {{"MVN_NAME", "丙"}, {"CODE_01_ID", 3}, {"CODE_07_ID", 999}, {"CODE_11_ID", 3}, {"CODE_12_ID", 99},
                      {"CODE_18_ID", 13}});
@@ -289,7 +289,7 @@ void tst_reportcatalogue::decoding_data()
         << QStringList{"1960-7", "", ""};
     QTest::newRow("graduation under its alias")
         << "CASE WHEN GRD_TIME=0 THEN NULL ELSE GRD_TIME || '-' || CODE_19_ID END AS GRDUTIME" << 7
-        << QStringList{"1982-6", "", ""};
+        << QStringList{"1982-6", "1990-0", ""};
     QTest::newRow("another alias")
         << "CASE KXYS WHEN 1 THEN '是' ELSE '否' END AS KXYSMARK" << 11 << QStringList{"是", "否", "否"};
     QTest::newRow("an expression of a type that is not decoded")
@@ -360,13 +360,15 @@ void tst_reportcatalogue::groupsDecodeFromTheirOwnParent()
 void tst_reportcatalogue::reportRowsFollowTheQuery()
 {
     addThree(*m_fixture);
-    setReport({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生年月"), QStringLiteral("科学院院士")});
+    setReport({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("出生年月"), QStringLiteral("科学院院士"),
+               QStringLiteral("毕业时间")});
     ScriptedPrompter prompter;
     auto rows = report::collectReportRows(prompter);
     QVERIFY(rows);
-    QCOMPARE(*rows, (std::vector<QStringList>{{"1", "甲", "男", "1960-7", "是"},
-                                             {"2", "乙", "", "", "否"},
-                                             {"3", "丙", "", "", "否"}}));
+    // A date without its month shows the year alone.
+    QCOMPARE(*rows, (std::vector<QStringList>{{"1", "甲", "男", "1960-7", "是", "1982-6"},
+                                             {"2", "乙", "", "", "否", "1990"},
+                                             {"3", "丙", "", "", "否", ""}}));
     QVERIFY(prompter.shown().isEmpty());
 
     // The main list's condition, its values bound; the numbers start at 1 again.
@@ -374,7 +376,7 @@ void tst_reportcatalogue::reportRowsFollowTheQuery()
         = Statement(QStringLiteral(" where MVN_NAME=? or MVN_NAME=?"), {QStringLiteral("丙"), QStringLiteral("乙")});
     rows = report::collectReportRows(prompter);
     QVERIFY(rows);
-    QCOMPARE(*rows, (std::vector<QStringList>{{"1", "乙", "", "", "否"}, {"2", "丙", "", "", "否"}}));
+    QCOMPARE(*rows, (std::vector<QStringList>{{"1", "乙", "", "", "否", "1990"}, {"2", "丙", "", "", "否", ""}}));
 }
 
 void tst_reportcatalogue::generatorRefusals()

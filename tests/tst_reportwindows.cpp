@@ -356,20 +356,23 @@ void tst_reportwindows::keepingTheLastOutput_data()
 {
     QTest::addColumn<bool>("outputThere");
     QTest::addColumn<Answer>("answer");
-    QTest::newRow("kept") << true << Answer::Yes;
-    QTest::newRow("no output") << false << Answer::Yes;
-    QTest::newRow("answered no") << true << Answer::No;
+    QTest::addColumn<bool>("documentsFolder");
+    QTest::newRow("kept") << true << Answer::Yes << true;
+    QTest::newRow("kept in a documents folder made for it") << true << Answer::Yes << false;
+    QTest::newRow("no output") << false << Answer::Yes << true;
+    QTest::newRow("answered no") << true << Answer::No << true;
 }
 
 void tst_reportwindows::keepingTheLastOutput()
 {
     QFETCH(bool, outputThere);
     QFETCH(Answer, answer);
+    QFETCH(bool, documentsFolder);
     const QString kept = report::keptCopyPath();
     QVERIFY2(kept.startsWith(m_home.path()), qPrintable(kept));
-    QFile::remove(kept);
-    QVERIFY(touch(kept + QStringLiteral(".old")));
-    QVERIFY(QFile::rename(kept + QStringLiteral(".old"), kept));
+    QDir(QFileInfo(kept).absolutePath()).removeRecursively();
+    if (documentsFolder)
+        QVERIFY(touch(kept));
     if (outputThere) {
         QFile output(m_fixture->path("Templete/zdbb_print.docx"));
         QVERIFY(output.open(QIODevice::WriteOnly));
@@ -518,6 +521,7 @@ void tst_reportwindows::finishRefusedWhileFilesOpen_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("working copy") << "Templete/ZDY_REPORT/ZDY_Report1.docx"
                                   << "'ZDY_Report1.docx'文件打开中，完成操作，请先关闭该文件！";
+    QTest::newRow("previous preview") << "Templete/zdbb_print.docx" << "'%1'文件打开中，完成操作，请先关闭该文件！";
     QTest::newRow("saved template") << "Templete/ZDY_Report1.docx" << "'%1'文件打开中，完成操作，请先关闭该文件！";
 }
 
@@ -531,14 +535,18 @@ void tst_reportwindows::finishRefusedWhileFilesOpen()
     dybb *w = wizard();
     child<QLineEdit>(w, "bbt")->setText(QStringLiteral("改过的标题"));
     click(w, "wc1");
+    const QString output = m_fixture->path("Templete/zdbb_print.docx");
+    QVERIFY(touch(output));
     QVERIFY(lockAsOpen(m_fixture->path(open)));
     click(w, "wc2");
     message.replace(QStringLiteral("%1"), QDir::toNativeSeparators(m_fixture->path(open)));
     QCOMPARE(m_prompter->texts(), QStringList{message});
     QCOMPARE(report::ActionStatus, 1);
-    // Nothing was written: the row, the template and the output are as they were.
+    // Nothing was written: the row, the template and the previous preview are as they were.
     QCOMPARE(catalogue().first().at(1), QVariant("专家名单"));
-    QVERIFY(!QFile::exists(m_fixture->path("Templete/zdbb_print.docx")));
+    QFile previous(output);
+    QVERIFY(previous.open(QIODevice::ReadOnly));
+    QCOMPARE(previous.readAll(), QByteArray("x"));
     QVERIFY(m_main->viewer().opened.isEmpty());
     QVERIFY(wizard());
 }

@@ -729,6 +729,16 @@ void tst_summaries::panelFromMenu()
     QVERIFY(QFileInfo::exists(f->path("menu.docx")));
     QVERIFY(!frmZJGroup::instance());
     QVERIFY(main.isMainEnabled());
+
+    // An editor left loaded unseen (after candidates were added) is used and unloaded too.
+    frmZJGroup::load(main);
+    main.setMainEnabled(true);
+    prompter.clear();
+    prompter.answerFile(std::nullopt);
+    documents::panelSummaryFromMenu(main);
+    QVERIFY(prompter.verifyDone());
+    QVERIFY(!frmZJGroup::instance());
+    QVERIFY(main.isMainEnabled());
 }
 
 // A chosen file that is one of the program's own is refused, and stays as it was.

@@ -1,5 +1,7 @@
 #include "database.h"
 
+#include <QAtomicInt>
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
@@ -62,6 +64,21 @@ void close(const QString &connectionName)
     }
     QSqlDatabase::removeDatabase(connectionName);
 }
+
+ScopedConnection::ScopedConnection(const QString &path, OpenMode mode, QString *error)
+{
+    static QAtomicInt serial;
+    m_name = QStringLiteral("ScopedConnection%1").arg(serial.fetchAndAddRelaxed(1));
+    m_open = open(m_name, path, mode, error);
+}
+
+ScopedConnection::~ScopedConnection()
+{
+    if (m_open)
+        close(m_name);
+}
+
+QSqlDatabase ScopedConnection::db() const { return QSqlDatabase::database(m_name, false); }
 
 QSqlDatabase MainConnection()
 {

@@ -21,6 +21,24 @@ enum class OpenMode { ReadWrite, ReadOnly };
 // Removes a connection opened with open(); every query on it must be gone.
 void close(const QString &connectionName);
 
+// A second database opened for the length of one operation under a name of its own, closed when
+// it goes out of scope. Never creates the file.
+class ScopedConnection
+{
+public:
+    ScopedConnection(const QString &path, OpenMode mode, QString *error);
+    ~ScopedConnection();
+    ScopedConnection(const ScopedConnection &) = delete;
+    ScopedConnection &operator=(const ScopedConnection &) = delete;
+
+    bool isOpen() const { return m_open; }
+    QSqlDatabase db() const;
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+
 // The one connection to the main database, open for the whole run.
 inline constexpr const char *MainConnectionName = "MainConnection";
 QSqlDatabase MainConnection();

@@ -26,8 +26,9 @@ void InitOperatorCaptions();
 void InitSqlOperators();
 void InitCompareOperators();
 
+// Names this platform's program and the desktop's process viewer.
 inline const QString SecondCopyMessage = QStringLiteral(
-    "Lirestan的一个副本正在运行中，请从Windows资源管理器中结束“mavren.exe”进程后再运行本程序");
+    "Lirestan的一个副本正在运行中，请从系统监视器中结束“mavren”进程后再运行本程序");
 
 // Refuses a second copy (by the runtime lock and the lock beside the database), opens
 // MainConnection, fills the operator tables, loads the code tables and shows the window that

@@ -235,7 +235,11 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
 }
 
 FolderListing::FolderListing(Folder folder)
-    : m_dir(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+    : FolderListing(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+{
+}
+
+FolderListing::FolderListing(const QString &dir) : m_dir(dir)
 {
     // Backwards, so that of several spellings the first in resolve()'s order wins, as there.
     const QStringList entries
@@ -281,20 +285,6 @@ QImage readPicture(const QString &path, Links links)
     return reader.read();
 }
 
-// The Windows metafiles the photo dialog offers: an enhanced metafile (EMR_HEADER, then " EMF"
-// at offset 40), a placeable metafile (its key), or a plain one (type 1 or 2, a header of nine
-// words, version 1 or 3).
-bool isMetafileHeader(const QByteArray &head)
-{
-    const auto byte = [&head](int k) { return k < head.size() ? uchar(head.at(k)) : 0; };
-    if (head.startsWith(QByteArray("\x01\x00\x00\x00", 4)) && head.mid(40, 4) == " EMF")
-        return true;
-    if (head.startsWith(QByteArray("\xd7\xcd\xc6\x9a", 4)))
-        return true;
-    return head.size() >= 6 && (byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0
-           && (byte(4) == 0 && (byte(5) == 1 || byte(5) == 3));
-}
-
 } // namespace
 
 QImage loadPicture(const QString &path)
@@ -308,12 +298,46 @@ QImage loadPhoto(Folder folder, const QString &id)
     return path ? readPicture(*path, Links::Refuse) : QImage();
 }
 
+bool readPhoto(Folder folder, const QString &id, std::optional<QByteArray> *bytes, QString *error)
+{
+    bytes->reset();
+    if (!hasPhoto(folder, id))
+        return true;
+    const QString path = *photoPath(folder, id);
+    const auto source = openRegular(path, Links::Refuse, error);
+    if (!source)
+        return false;
+    QByteArray all = source->file->readAll();
+    if (source->file->error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, source->file->errorString());
+        return false;
+    }
+    *bytes = std::move(all);
+    return true;
+}
+
+// An enhanced metafile (EMR_HEADER, then " EMF" at offset 40), a placeable metafile (its key),
+// or a plain one (type 1 or 2, a header of nine words, version 1 or 3).
+Metafile metafileKind(const QByteArray &head)
+{
+    const auto byte = [&head](int k) { return k < head.size() ? uchar(head.at(k)) : 0; };
+    if (head.startsWith(QByteArray("\x01\x00\x00\x00", 4)) && head.mid(40, 4) == " EMF")
+        return Metafile::Emf;
+    if (head.startsWith(QByteArray("\xd7\xcd\xc6\x9a", 4)))
+        return Metafile::Wmf;
+    if (head.size() >= 6 && (byte(0) == 1 || byte(0) == 2) && byte(1) == 0 && byte(2) == 9 && byte(3) == 0
+        && (byte(4) == 0 && (byte(5) == 1 || byte(5) == 3)))
+        return Metafile::Wmf;
+    return Metafile::None;
+}
+
 bool isPicture(const QString &path)
 {
     const auto source = openRegular(path, Links::Follow, nullptr);
     if (!source)
         return false;
-    if (isMetafileHeader(source->file->peek(64)))
+    if (metafileKind(source->file->peek(64)) != Metafile::None)
         return true;
     QImageReader reader(source->file.get());
     reader.setDecideFormatFromContent(true);

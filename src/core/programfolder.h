@@ -58,6 +58,8 @@ class FolderListing
 {
 public:
     explicit FolderListing(Folder folder);
+    // The same over any folder (the photo folder of an exchange database).
+    explicit FolderListing(const QString &dir);
     std::optional<QString> photoPath(const QString &id) const;
     bool hasPhoto(const QString &id) const;
     // A file the command has just written at `path` (a photoPath() answer).
@@ -74,6 +76,14 @@ QImage loadPicture(const QString &path);
 
 // The photo of `id`, loaded as loadPicture() does but only from a regular file (no link).
 QImage loadPhoto(Folder folder, const QString &id);
+
+// The bytes of the photo file of `id`: nothing (and true) when hasPhoto() finds none; false, with
+// `error`, when the file is there but cannot be read.
+[[nodiscard]] bool readPhoto(Folder folder, const QString &id, std::optional<QByteArray> *bytes, QString *error);
+
+enum class Metafile { None, Emf, Wmf };
+// The Windows metafile kind that the first 64 bytes of a file show, if any.
+Metafile metafileKind(const QByteArray &head);
 
 // True when `path` is a regular file holding a picture: one Qt can read, or an emf or wmf
 // metafile recognised by its header (kept and copied, though it cannot be shown).

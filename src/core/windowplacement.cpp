@@ -2,13 +2,107 @@
 
 #include "twips.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFont>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
 namespace placement {
+
+namespace {
+
+// Sees the Enter keys that the window's focused widget left unused: a push or tool button
+// outside a dialog ignores Enter, so it reaches the window, where this presses the button.
+class EnterPressesButton : public QObject
+{
+public:
+    static inline const QString Name = QStringLiteral("enterPressesButtons");
+
+    explicit EnterPressesButton(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat()
+            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(m_window->focusWidget());
+        if (!button || !(qobject_cast<QPushButton *>(button) || qobject_cast<QToolButton *>(button))
+            || !button->isEnabled() || !button->isVisible())
+            return false;
+        button->click();
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+// Fusion shows a non-editable combo's list as a menu over the box, as tall as its entries
+// need; here it drops down under the box as a scrolled list, as wide as its widest entry.
+class ProgramStyle : public QProxyStyle
+{
+public:
+    static constexpr int ComboRows = 20;
+
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    using QProxyStyle::polish;
+    void polish(QWidget *widget) override
+    {
+        QProxyStyle::polish(widget);
+        if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+            // Only a combo that kept Qt's default of ten rows; a window may have chosen its own.
+            if (combo->maxVisibleItems() == 10)
+                combo->setMaxVisibleItems(ComboRows);
+            combo->installEventFilter(this);
+        }
+    }
+
+    using QProxyStyle::unpolish;
+    void unpolish(QWidget *widget) override
+    {
+        if (qobject_cast<QComboBox *>(widget))
+            widget->removeEventFilter(this);
+        QProxyStyle::unpolish(widget);
+    }
+
+protected:
+    // A click or a key may open the list: it is made as wide as its entries first (the list
+    // follows its view's minimum width).
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+            auto *combo = static_cast<QComboBox *>(watched);
+            QAbstractItemView *view = combo->view();
+            int width = view->sizeHintForColumn(0) + 2 * view->style()->pixelMetric(PM_DefaultFrameWidth);
+            if (combo->count() > combo->maxVisibleItems())
+                width += view->style()->pixelMetric(PM_ScrollBarExtent);
+            view->setMinimumWidth(width);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void place(QWidget *widget, int left, int top, int width, int height)
 {
@@ -20,13 +114,20 @@ void fixedTopLevel(QWidget *window, int width, int height, QWidget *owner)
 {
     window->setWindowFlags((owner ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                            | Qt::WindowCloseButtonHint);
-    const QSize size(twips::toPixelsX(width), twips::toPixelsY(height));
-    window->setFixedSize(size);
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
-    }
+    window->setFixedSize(twips::toPixelsX(width), twips::toPixelsY(height));
+    centreOnScreen(window);
     ownBy(window, owner);
+    enterPressesButtons(window);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QPoint centred = area.center() - QPoint(window->width() / 2, window->height() / 2);
+    window->move(qMax(centred.x(), area.left()), qMax(centred.y(), area.top()));
 }
 
 void ownBy(QWidget *window, QWidget *owner)
@@ -39,6 +140,20 @@ void ownBy(QWidget *window, QWidget *owner)
     window->winId();
     owner->window()->winId();
     window->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    enterPressesButtons(window);
+}
+
+void enterPressesButtons(QWidget *window)
+{
+    if (qobject_cast<QDialog *>(window)
+        || window->findChild<QObject *>(EnterPressesButton::Name, Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new EnterPressesButton(window));
+}
+
+void setUpApplication()
+{
+    QApplication::setStyle(new ProgramStyle);
 }
 
 QFont songTi(double points, bool bold)

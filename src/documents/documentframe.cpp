@@ -1,6 +1,7 @@
 #include "documentframe.h"
 
 #include "docx.h"
+#include "officelock.h"
 
 #include "core/mainhost.h"
 #include "core/programfolder.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace documents {
@@ -68,21 +70,60 @@ QString templatePath(const QString &fileName)
     return ProgramFolder::resolve(QStringLiteral("Templete/") + fileName);
 }
 
-bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error)
+namespace {
+
+// The template's bytes, read once, and the document they hold.
+std::optional<QByteArray> readTemplate(const QString &fileName, docx::Document *doc, QString *error)
 {
     const QString path = templatePath(fileName);
     if (!QFileInfo(path).isFile()) {
         if (error)
             *error = QStringLiteral("找不到模板文件“%1”。").arg(QDir::toNativeSeparators(path));
-        return false;
+        return std::nullopt;
+    }
+    QFile file(path);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+        if (error)
+            *error = QStringLiteral("无法读取模板文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+        return std::nullopt;
     }
     QString why;
-    if (!doc->load(path, &why)) {
+    if (!doc->loadBytes(bytes, &why)) {
         if (error)
-            *error = QStringLiteral("模板文件已损坏：%1").arg(why);
-        return false;
+            *error = QStringLiteral("模板文件已损坏：文件“%1”不是有效的Word文档：%2")
+                         .arg(QDir::toNativeSeparators(path), why);
+        return std::nullopt;
     }
-    return true;
+    return bytes;
+}
+
+// A file that a word processor holds open is in use there: it would write over the new one.
+bool checkNotInUse(const QString &target, QString *error)
+{
+    if (!office::isOpenInWordProcessor(target))
+        return true;
+    if (error)
+        *error = QStringLiteral("文件“%1”正被其他程序打开，请先关闭它。").arg(QDir::toNativeSeparators(target));
+    return false;
+}
+
+} // namespace
+
+bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error)
+{
+    return readTemplate(fileName, doc, error).has_value();
+}
+
+bool copyTemplate(const QString &fileName, const QString &target, QString *error)
+{
+    if (!checkNotInUse(target, error))
+        return false;
+    docx::Document check;
+    const auto bytes = readTemplate(fileName, &check, error);
+    return bytes && docx::writeFile(target, *bytes, error);
 }
 
 void reportFailure(IPrompter &prompter, const QString &error)
@@ -95,7 +136,8 @@ bool writeFromTemplate(IPrompter &prompter, const QString &templateFile, const Q
 {
     docx::Document doc;
     QString error;
-    if (!loadTemplate(templateFile, &doc, &error) || !fill(doc, &error) || !doc.save(target, &error)) {
+    if (!checkNotInUse(target, &error) || !loadTemplate(templateFile, &doc, &error) || !fill(doc, &error)
+        || !doc.save(target, &error)) {
         reportFailure(prompter, error);
         return false;
     }

@@ -35,6 +35,10 @@ std::optional<QString> chooseOutput(IPrompter &prompter, const FileDialogSpec &d
 QString templatePath(const QString &fileName);
 // Reads template `fileName`; false, with the user's text, when it is missing or damaged.
 bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error);
+// Writes template `fileName` unchanged over `target` as a document is saved, once it was read as
+// a document; false, with the user's text, when it is missing or damaged or `target` cannot be
+// written or is open in a word processor.
+bool copyTemplate(const QString &fileName, const QString &target, QString *error);
 
 // Tells the user that the document was not made, and why.
 void reportFailure(IPrompter &prompter, const QString &error);
@@ -42,8 +46,8 @@ void reportFailure(IPrompter &prompter, const QString &error);
 using Fill = std::function<bool(docx::Document &doc, QString *error)>;
 
 // Makes the document from template `templateFile` filled by `fill`, writes it over `target`
-// and shows `doneMessage`. Any failure is told instead and leaves `target` as it was. True when
-// the document was written.
+// and shows `doneMessage`. Any failure is told instead and leaves `target` as it was, also when a
+// word processor holds `target` open. True when the document was written.
 bool writeFromTemplate(IPrompter &prompter, const QString &templateFile, const QString &target, const Fill &fill,
                        const QString &doneMessage);
 

@@ -297,11 +297,22 @@ int DocumentData::takeDrawingId()
 {
     if (nextDrawingId == 0) {
         int highest = 0;
-        forEachElement(main.doc, [&](xml_node n) {
-            if (isName(n, "wp:docPr"))
-                highest = std::max(highest, n.attribute("id").as_int());
-            return true;
-        });
+        const auto scan = [&highest](xml_node root) {
+            forEachElement(root, [&](xml_node n) {
+                if (isName(n, "wp:docPr"))
+                    highest = std::max(highest, n.attribute("id").as_int());
+                return true;
+            });
+        };
+        scan(main.doc);
+        // Word wants the ids unique across the document: headers and footers hold drawings too.
+        for (const Part &part : parts) {
+            if (part.name == main.name || !part.bytes.contains("docPr"))
+                continue;
+            pugi::xml_document other;
+            if (parse(other, part.bytes))
+                scan(other);
+        }
         nextDrawingId = highest + 1;
     }
     return nextDrawingId++;

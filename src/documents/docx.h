@@ -158,12 +158,15 @@ public:
     // The package as it would be saved.
     std::optional<QByteArray> toBytes(QString *error) const;
     // Writes the package to `path` through a temporary file in the same folder renamed over it;
-    // on failure the file at `path` is as it was.
+    // a read-only file there is not replaced. On failure the file at `path` is as it was.
     bool save(const QString &path, QString *error) const;
 
 private:
     std::unique_ptr<DocumentData> d;
 };
+
+// Writes `bytes` to `path` as Document::save() writes a package: the file whole or not at all.
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error);
 
 // Zips an unpacked package (a folder holding "[Content_Types].xml", "_rels/.rels",
 // "word/document.xml", ...) into `docxPath`, "[Content_Types].xml" first and the rest in name

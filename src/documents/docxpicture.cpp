@@ -1,10 +1,13 @@
 // Pictures in line in a table cell.
 #include "docxdata.h"
 
+#include "core/programfolder.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QtEndian>
 #include <algorithm>
 #include <cstring>
 
@@ -24,25 +27,50 @@ struct Picture
     QSize size;
 };
 
-// The picture as the package will hold it: formats every word processor shows stay as they are,
-// the rest become PNG.
+// A metafile's own frame, for its aspect: an enhanced metafile's rclFrame, a placeable
+// metafile's bounding box. A plain metafile states none: it gets a photo's upright shape.
+QSize metafileSize(const QByteArray &bytes, PhotoStore::Metafile kind)
+{
+    const auto at32 = [&bytes](int k) { return qFromLittleEndian<qint32>(bytes.constData() + k); };
+    const auto at16 = [&bytes](int k) { return qFromLittleEndian<qint16>(bytes.constData() + k); };
+    QSize size;
+    if (kind == PhotoStore::Metafile::Emf && bytes.size() >= 40)
+        size = QSize(at32(32) - at32(24), at32(36) - at32(28));
+    else if (kind == PhotoStore::Metafile::Wmf && bytes.startsWith("\xd7\xcd\xc6\x9a") && bytes.size() >= 14)
+        size = QSize(at16(10) - at16(6), at16(12) - at16(8));
+    return size.width() > 0 && size.height() > 0 ? size : QSize(3, 4);
+}
+
+// The picture as the package will hold it: formats every word processor shows stay as they are
+// (metafiles too, which Qt cannot read), the rest become PNG.
 std::optional<Picture> preparePicture(const QByteArray &bytes, QString *error)
 {
+    switch (const auto kind = PhotoStore::metafileKind(bytes.left(64))) {
+    case PhotoStore::Metafile::Emf:
+        return Picture{bytes, QStringLiteral("emf"), QStringLiteral("image/x-emf"), metafileSize(bytes, kind)};
+    case PhotoStore::Metafile::Wmf:
+        return Picture{bytes, QStringLiteral("wmf"), QStringLiteral("image/x-wmf"), metafileSize(bytes, kind)};
+    case PhotoStore::Metafile::None:
+        break;
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
+    static const struct { const char *format, *extension, *type; } kept[] = {
+        {"png", "png", "image/png"}, {"jpeg", "jpeg", "image/jpeg"}, {"jpg", "jpeg", "image/jpeg"},
+        {"gif", "gif", "image/gif"}, {"bmp", "bmp", "image/bmp"}};
+    // Read whole, so that a damaged file is told here rather than by the word processor; a
+    // camera's full-size photo is within the limit.
+    reader.setAllocationLimit(1024);
     const QImage image = reader.read();
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("照片文件不是能读出的图片");
         return std::nullopt;
     }
-    static const struct { const char *format, *extension, *type; } kept[] = {
-        {"png", "png", "image/png"}, {"jpeg", "jpeg", "image/jpeg"}, {"jpg", "jpeg", "image/jpeg"},
-        {"gif", "gif", "image/gif"}, {"bmp", "bmp", "image/bmp"}};
     for (const auto &k : kept) {
         if (format == k.format)
             return Picture{bytes, QLatin1String(k.extension), QLatin1String(k.type), image.size()};

@@ -133,6 +133,14 @@ std::optional<QByteArray> writeZip(const std::vector<Part> &parts, const std::ve
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
+    // The rename would replace a file marked read-only, which writing into it would not.
+    const QFileInfo existing(path);
+    constexpr auto AnyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (existing.isFile() && (!existing.isWritable() || !(existing.permissions() & AnyWrite))) {
+        if (error)
+            *error = QStringLiteral("文件“%1”是只读文件，不能覆盖").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
@@ -142,6 +150,11 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return false;
     }
     return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
+{
+    return writeFileAtomically(path, bytes, error);
 }
 
 bool packFolder(const QString &folder, const QString &docxPath, QString *error)

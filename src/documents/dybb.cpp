@@ -352,15 +352,18 @@ void dybb::wc2_Click()
         wc2->setEnabled(false);
         return;
     }
-    // The layout made by hand must be saved and closed before it is copied, and the saved template
-    // closed before it is replaced; nothing is written until both are.
+    // The layout made by hand must be saved and closed before it is copied, the previous preview
+    // closed before the new one takes its place, and the saved template closed before it is
+    // replaced; nothing is written until all three are.
     mdfile = report::workingCopyPath(reportName());
     if (!QFileInfo(mdfile).isFile()) {
         m_prompter.message(report::missingFileMessage(workingCopyName()), MessageTitle, Icon::None, Buttons::Ok);
         return;
     }
+    const QString output = report::outputPath();
     const QString saved = report::savedTemplatePath(reportName());
     if (!report::checkNotOpen(mdfile, workingCopyName(), report::TailFinish, m_prompter)
+        || !report::checkNotOpen(output, QDir::toNativeSeparators(output), report::TailFinish, m_prompter)
         || !report::checkNotOpen(saved, QDir::toNativeSeparators(saved), report::TailFinish, m_prompter))
         return;
     report::DOReport(m_prompter, m_viewer, reportName());

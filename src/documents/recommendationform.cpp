@@ -12,8 +12,6 @@
 #include "core/schema.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace documents {
 
@@ -121,16 +119,12 @@ bool readPhoto(const QString &id, std::optional<QByteArray> *photo, QString *err
     photo->reset();
     if (characterCount(id) < 3)
         return true;
-    const auto path = PhotoStore::photoPath(PhotoStore::Folder::Photo, id);
-    if (!path || !QFileInfo(*path).isFile())
-        return true;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString why;
+    if (!PhotoStore::readPhoto(PhotoStore::Folder::Photo, id, photo, &why)) {
         if (error)
-            *error = QStringLiteral("照片文件“%1”无法读取：%2").arg(QDir::toNativeSeparators(*path), file.errorString());
+            *error = QStringLiteral("照片文件无法读取（%1）").arg(QDir::toNativeSeparators(why));
         return false;
     }
-    *photo = file.readAll();
     return true;
 }
 
@@ -189,11 +183,9 @@ void KBTJ_Click(IMainWindow &main)
     const auto target = chooseOutput(prompter, saveDialog());
     if (!target)
         return;
-    // The template is the blank form; it is read first so that a damaged one is told, not copied.
-    docx::Document check;
+    // The template is the blank form; a damaged one is told, not copied.
     QString error;
-    if (!loadTemplate(RecommendationTemplate, &check, &error)
-        || !PhotoStore::copyReplace(templatePath(RecommendationTemplate), *target, &error)) {
+    if (!copyTemplate(RecommendationTemplate, *target, &error)) {
         reportFailure(prompter, error);
         return;
     }

@@ -56,8 +56,8 @@ bool fillRecommendationForm(docx::Document &doc, const QVariantList &record, con
                             QString *error);
 
 // The stored photo of `id` for the form: nothing when the ID has fewer than three characters, is
-// not a plain file name, or has no photo file; false (with the user's text) when the file cannot
-// be read.
+// not a plain file name, or has no photo file (a link or anything but a regular file is none);
+// false (with the user's text) when the file cannot be read.
 bool readPhoto(const QString &id, std::optional<QByteArray> *photo, QString *error);
 
 // CreatMVNContent: the form of the stored record `IDCARD`, into a file the user chooses.

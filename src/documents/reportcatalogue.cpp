@@ -79,20 +79,10 @@ QString keptCopyPath()
 }
 
 ReportDb::ReportDb(Access access, QString *error)
+    : db::ScopedConnection(reportDatabasePath(), access == Access::Read ? db::OpenMode::ReadOnly : db::OpenMode::ReadWrite,
+                           error)
 {
-    static int serial = 0;
-    m_name = QStringLiteral("rprint-%1").arg(++serial);
-    m_open = db::open(m_name, reportDatabasePath(),
-                      access == Access::Read ? db::OpenMode::ReadOnly : db::OpenMode::ReadWrite, error);
 }
-
-ReportDb::~ReportDb()
-{
-    if (m_open)
-        db::close(m_name);
-}
-
-QSqlDatabase ReportDb::db() const { return QSqlDatabase::database(m_name, false); }
 
 std::optional<QString> FieldENameByPName(const QString &caption, IPrompter &prompter, QString *error)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/database.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -26,21 +28,11 @@ QString outputPath();                                // Templete/zdbb_print.docx
 QString keptCopyPath();
 
 // One connection to rprint.mdb, for one query or statement; closed when it goes.
-class ReportDb
+class ReportDb : public db::ScopedConnection
 {
 public:
     enum class Access { Read, Write };
     ReportDb(Access access, QString *error);
-    ~ReportDb();
-    ReportDb(const ReportDb &) = delete;
-    ReportDb &operator=(const ReportDb &) = delete;
-
-    bool isOpen() const { return m_open; }
-    QSqlDatabase db() const;
-
-private:
-    QString m_name;
-    bool m_open = false;
 };
 
 // The lookups in FieldTypeTable (fields of mavren only). A value the table does not hold shows

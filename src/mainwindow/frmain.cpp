@@ -12,6 +12,8 @@
 #include "documents/lb.h"
 #include "documents/recommendationform.h"
 #include "documents/summaries.h"
+#include "exchange/datain.h"
+#include "exchange/dataout.h"
 #include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 #include "records/bincommands.h"
@@ -70,6 +72,8 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     buildMenus();
     buildStatusLine();
     connectCommands();
+
+    placement::enterPressesButtons(this);
 
     refreshList(state::ListFilter);
     m_lsvMain->setFocus();
@@ -190,8 +194,7 @@ void frmain::buildStatusLine()
     statusBar()->addWidget(m_PgrBar, 1);
 }
 
-// One line per command. A command's owner replaces its notYetBuilt line by a wire line that
-// names the procedure, e.g. wire(Cmd_NEW, ZJXXTJ, &frmain::addRecord).
+// One line per command: its button, its menu entry and the procedure both run.
 void frmain::connectCommands()
 {
     // Record form (EditState "ADD", "COPYADD", "EDIT"); a double click on a row runs "编辑".
@@ -223,8 +226,8 @@ void frmain::connectCommands()
     frmZJGroup::setReportHandler(&documents::panelSummary);
     wire(nullptr, ZDYBB, &frmain::showReportManager);
     // Export, import (through runImport) and code maintenance.
-    notYetBuilt(Cmd_DC, DC);
-    notYetBuilt(Cmd_DataIn, DR);
+    wire(Cmd_DC, DC, &frmain::exportData);
+    wire(Cmd_DataIn, DR, &frmain::importData);
     wire(nullptr, DMWH, &frmain::maintainCodes);
     // The window's own.
     wire(nullptr, help, &frmain::showHelp);
@@ -233,24 +236,14 @@ void frmain::connectCommands()
 
 void frmain::wire(QAbstractButton *button, QAction *action, void (frmain::*run)())
 {
-    if (button)
+    if (button) {
         connect(button, &QAbstractButton::clicked, this, run);
-    if (action)
+        button->setEnabled(true);
+    }
+    if (action) {
         connect(action, &QAction::triggered, this, run);
-    setCommandEnabled(button, action, true);
-}
-
-void frmain::notYetBuilt(QAbstractButton *button, QAction *action)
-{
-    setCommandEnabled(button, action, false);
-}
-
-void frmain::setCommandEnabled(QAbstractButton *button, QAction *action, bool enabled)
-{
-    if (button)
-        button->setEnabled(enabled);
-    if (action)
-        action->setEnabled(enabled);
+        action->setEnabled(true);
+    }
 }
 
 void frmain::setStatusText(const QString &text) { m_Label1->setText(text); }
@@ -296,6 +289,12 @@ void frmain::runImport(const std::function<void()> &dataIn)
     state::DialogCancelCode = 0;
 }
 
+void frmain::exportData() { exchange::Data_Out(*this); }
+void frmain::importData()
+{
+    runImport([this] { exchange::Data_In(*this); });
+}
+
 void frmain::openRecordForm(const QString &mode)
 {
     if (frmMavrenInfo *form = records::openRecordForm(*this, mode))
@@ -336,6 +335,11 @@ void frmain::showReportManager() { openReportManager(*this); }
 
 void frmain::closeEvent(QCloseEvent *event)
 {
+    // Disabled under a secondary window, the close box is one of the commands that cannot be used.
+    if (!isEnabled()) {
+        event->ignore();
+        return;
+    }
     // Every other window goes with the main window, shown or hidden, so that no process is left.
     if (!m_exiting) {
         m_exiting = true;

@@ -63,10 +63,6 @@ private:
 
     // A command runs the same procedure from its button and its menu entry (either may be null).
     void wire(QAbstractButton *button, QAction *action, void (frmain::*run)());
-    // A command whose owner is not built yet: present, disabled, connected to nothing.
-    void notYetBuilt(QAbstractButton *button, QAction *action);
-    // Enables a command's button and menu entry together.
-    static void setCommandEnabled(QAbstractButton *button, QAction *action, bool enabled);
 
     QPushButton *addButton(const char *name, const QString &caption);
     QAction *addEntry(QMenu *menu, const char *name, const QString &caption);
@@ -81,6 +77,9 @@ private:
     void changeIdNumber(); // XGSFZH
     void showRecycleBin(); // HSZ
     void maintainCodes();  // DMWH: code maintenance behind the password
+
+    void exportData(); // Cmd_DC, DC: Data_Out
+    void importData(); // Cmd_DataIn, DR: Data_In through runImport
 
     void chooseColumns(); // "选定栏目": the column chooser
     void searchData();    // "数据查询": a new query window

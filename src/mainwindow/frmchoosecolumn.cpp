@@ -20,7 +20,7 @@ frmChooseColumn::frmChooseColumn(IMainWindow &main) : QWidget(nullptr), m_main(m
     setWindowTitle(QStringLiteral("选定栏目"));
     setWindowIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     setAttribute(Qt::WA_DeleteOnClose);
-    placement::fixedTopLevel(this, 5550, 7575);
+    placement::fixedTopLevel(this, 5550, 7575, main.widget());
     const QFont font = placement::songTi(10.5);
 
     Label1 = new QLabel(QStringLiteral("待选栏目："), this);

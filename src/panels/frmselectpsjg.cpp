@@ -55,7 +55,7 @@ frmSelectPSJG::frmSelectPSJG(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
     m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmSelectPSJG"));
-    panels::setUpPanelWindow(this, QStringLiteral("选择评审机构"), 7815, 2700);
+    panels::setUpPanelWindow(this, QStringLiteral("选择评审机构"), 7815, 2700, main.widget());
 
     auto combo = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new QComboBox(this);

@@ -68,7 +68,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
 {
     m_enabler.emplace(main);
     setObjectName(QStringLiteral("frmZJGroup"));
-    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910);
+    panels::setUpPanelWindow(this, QStringLiteral("编辑拟选专家情况"), 14880, 8910, main.widget());
 
     auto list = [this](const char *name, int l, int t, int w, int h) {
         auto *widget = new ListControl(this);
@@ -133,7 +133,10 @@ frmZJGroup::~frmZJGroup()
 
 bool frmZJGroup::event(QEvent *event)
 {
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate)
+    // Without a window manager an activation can still reach the window after it closed, over
+    // the main window it has just enabled again.
+    const bool shown = s_instance == this && isVisible();
+    if (shown && (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate))
         m_main.setMainEnabled(false);
     return QWidget::event(event);
 }

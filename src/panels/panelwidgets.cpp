@@ -23,9 +23,9 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &text, i
     return button;
 }
 
-void setUpPanelWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips)
+void setUpPanelWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips, QWidget *owner)
 {
-    placement::fixedTopLevel(window, widthTwips, heightTwips);
+    placement::fixedTopLevel(window, widthTwips, heightTwips, owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(caption);
     window->setFont(placement::songTi(10.5));

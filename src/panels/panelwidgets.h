@@ -19,7 +19,7 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &text, i
                        int height);
 
 // A fixed-size top-level window of the given client size in twips, centred on the screen, with
-// only a close button.
-void setUpPanelWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips);
+// only a close button, owned by `owner` (placement::ownBy).
+void setUpPanelWindow(QWidget *window, const QString &caption, int widthTwips, int heightTwips, QWidget *owner);
 
 } // namespace panels

@@ -39,7 +39,7 @@ frmBackUp::frmBackUp(IMainWindow &main, IPrompter &prompter)
 {
     setObjectName(QStringLiteral("frmBackUp"));
     setWindowTitle(QStringLiteral("回收站"));
-    placement::fixedTopLevel(this, 14775, 9900);
+    placement::fixedTopLevel(this, 14775, 9900, main.widget());
     setWindowModality(Qt::ApplicationModal);
 
     Label1 = new QLabel(QStringLiteral("回收站"), this);

@@ -15,13 +15,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QRegularExpression>
 
 namespace {
 
@@ -29,6 +28,28 @@ int px(int t) { return twips::toPixelsX(t); }
 int py(int t) { return twips::toPixelsY(t); }
 
 bool isMultiLine(int i) { return i == 15 || i == 16 || i == 17 || i == 23; }
+
+// The runs of blanks in a label's text are where it may break ("单位对   外名称：" reads
+// "单位对" over "外名称："): the text is broken there into the lines that fit the label's width,
+// and nowhere else; a text that fits keeps its blanks ("传    真：").
+void breakAtBlanks(QLabel *label)
+{
+    static const QRegularExpression word(QStringLiteral("(\\S+)(\\s*)"));
+    const QFontMetrics metrics(label->font());
+    QStringList lines{QString()};
+    QString gap;
+    for (auto it = word.globalMatch(label->text().trimmed()); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString joined = lines.last() + gap + match.captured(1);
+        if (lines.last().isEmpty() || metrics.horizontalAdvance(joined) <= label->width())
+            lines.last() = joined;
+        else
+            lines.append(match.captured(1));
+        gap = match.captured(2);
+    }
+    label->setWordWrap(false);
+    label->setText(lines.join(QLatin1Char('\n')));
+}
 
 struct TextSpec
 {
@@ -79,7 +100,7 @@ frmMavrenInfo::frmMavrenInfo(IMainWindow &main) : QWidget(nullptr), m_main(main)
 
     setObjectName(QStringLiteral("frmMavrenInfo"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Talvenor(V1.1)"));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -89,6 +110,7 @@ frmMavrenInfo::frmMavrenInfo(IMainWindow &main) : QWidget(nullptr), m_main(main)
 
     buildControls();
     layOut();
+    placement::ownBy(this, main.widget());
 }
 
 frmMavrenInfo::~frmMavrenInfo() = default;
@@ -224,7 +246,6 @@ void frmMavrenInfo::layOut()
 
     const auto label = [this](const QString &text) {
         auto *l = new QLabel(text, this);
-        l->setWordWrap(true);
         l->setAlignment(Qt::AlignCenter);
         return l;
     };
@@ -238,8 +259,8 @@ void frmMavrenInfo::layOut()
     };
     const int left = 240, top = 800, rowHeight = 500, photoWidth = 1800, blockWidth = 9900;
     const QList<QList<Cell>> rows = {
-        {{textLabel(1), 700}, {m_txt[1], 1300}, {comboLabel(0), 700}, {m_cmb[0], 800}, {comboLabel(1), 700},
-         {m_cmb[1], 1300}, {comboLabel(16), 1100}, {m_cmb[16], 1500}},
+        {{textLabel(1), 700}, {m_txt[1], 1650}, {comboLabel(0), 700}, {m_cmb[0], 800}, {comboLabel(1), 700},
+         {m_cmb[1], 1250}, {comboLabel(16), 1150}, {m_cmb[16], 1150}},
         {{textLabel(0), 1100}, {m_txt[0], 2900}, {textLabel(18), 1100}, {m_txt[18], 1100}, {label("年"), 300},
          {m_cmb[17], 1200}, {label("月"), 400}},
         {{textLabel(2), 1100}, {m_txt[2], 3300}, {comboLabel(2), 1300}, {m_cmb[2], 2400}},
@@ -247,7 +268,7 @@ void frmMavrenInfo::layOut()
          {m_txt[7], 1300}},
         {{textLabel(12), 1100}, {m_txt[12], 2900}, {comboLabel(6), 1100}, {m_cmb[6], 2000}, {textLabel(22), 1100},
          {m_txt[22], 1700}},
-        {{textLabel(5), 1100}, {m_txt[5], 2200}, {textLabel(6), 1100}, {m_txt[6], 2200}, {textLabel(8), 1100},
+        {{textLabel(5), 1100}, {m_txt[5], 2200}, {textLabel(6), 1200}, {m_txt[6], 2100}, {textLabel(8), 1100},
          {m_txt[8], 2200}},
         {{textLabel(13), 1100}, {m_txt[13], 3850}, {textLabel(14), 1100}, {m_txt[14], 3850}},
         {{textLabel(11), 1100}, {m_txt[11], 1000}, {label("年"), 300}, {m_cmb[18], 900}, {label("月"), 400},
@@ -275,6 +296,8 @@ void frmMavrenInfo::layOut()
             const int inset = isLabel ? 20 : 60;
             cell.widget->setGeometry(px(x + inset), py(y + inset), px(cell.width - 2 * inset),
                                      py(rowHeight - 2 * inset));
+            if (isLabel)
+                breakAtBlanks(static_cast<QLabel *>(cell.widget));
             x += cell.width;
             borders.append(px(x));
         }
@@ -292,6 +315,7 @@ void frmMavrenInfo::layOut()
         QLabel *caption = textLabel(i);
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setGeometry(px(x + 60), py(opinionTop + 20), px(half - 120), py(360));
+        breakAtBlanks(caption);
         m_txt[i]->setGeometry(px(x + 60), py(opinionTop + 400), px(half - 120), py(opinionHeight - 460));
     }
     m_cellLines.append(QList<int>{px(left + half)});
@@ -312,6 +336,7 @@ void frmMavrenInfo::layOut()
     QLabel *caption = textLabel(23);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption->setGeometry(px(rightLeft), py(top), px(rightWidth), py(700));
+    breakAtBlanks(caption);
     m_txt[23]->setGeometry(px(rightLeft), py(top + 720), px(rightWidth), py(8900 - 720 - top - 700));
     int x = rightLeft;
     for (const auto &[b, width] : {std::pair{m_command1, 900}, {m_command3, 1150}, {m_command2, 1650},
@@ -360,10 +385,7 @@ void frmMavrenInfo::showEvent(QShowEvent *event)
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
-    }
+    placement::centreOnScreen(this);
 }
 
 bool frmMavrenInfo::eventFilter(QObject *watched, QEvent *event)

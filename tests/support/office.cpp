@@ -86,8 +86,14 @@ std::optional<int> pdfImageCount(const QString &pdf, QString *error)
     QByteArray output;
     if (!run(program("pdfimages"), {QStringLiteral("-list"), pdf}, error, &output))
         return std::nullopt;
-    // Two heading lines, then one line per picture.
-    return std::max<qsizetype>(0, QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2);
+    // Two heading lines, then one line per picture and one per transparency mask ("smask") of one.
+    const QStringList lines = QString::fromUtf8(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    int pictures = 0;
+    for (qsizetype k = 2; k < lines.size(); ++k) {
+        const QStringList fields = lines.at(k).simplified().split(QLatin1Char(' '));
+        pictures += fields.size() > 2 && fields.at(2) == QLatin1String("image");
+    }
+    return pictures;
 }
 
 std::optional<QString> documentText(const QString &document, QString *error)

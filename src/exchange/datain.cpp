@@ -1,0 +1,361 @@
+#include "datain.h"
+
+#include "codeexchange.h"
+#include "outcome.h"
+#include "sidedatabase.h"
+
+#include "core/appstate.h"
+#include "core/clipid.h"
+#include "core/database.h"
+#include "core/dbrecord.h"
+#include "core/mainhost.h"
+#include "core/preparedstatements.h"
+#include "core/programfolder.h"
+#include "core/progress.h"
+#include "core/prompter.h"
+#include "core/schema.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace exchange {
+
+namespace {
+
+namespace pos = Schema::mavren;
+
+constexpr int AWARD_INFO = 17;
+constexpr int CODE_03_ID = pos::codeColumn(3);
+// The import reads positions up to CODE_03_ID from every row, also from one of the older format.
+constexpr int ReadColumns = CODE_03_ID + 1;
+constexpr int CurrentFormat = 4;
+
+const QString SelectionError = QStringLiteral("数据库选择错误！");
+
+std::optional<int> wholeNumber(const QVariant &value)
+{
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    if (value.isNull() || !ok)
+        return std::nullopt;
+    return number;
+}
+
+// The older format's competent-authority codes in the codes of table CODE_03.
+QVariant renumberedAuthority(const QVariant &value)
+{
+    const auto code = wholeNumber(value);
+    if (!code)
+        return value;
+    if (*code == 6)
+        return 5;
+    if (*code >= 7 && *code <= 69)
+        return *code - 1;
+    if (*code == 70)
+        return 74;
+    return value;
+}
+
+bool holdsNonBlankText(const QVariant &value)
+{
+    if (value.isNull())
+        return false;
+    const QString text = value.toString();
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c != QLatin1Char(' '); });
+}
+
+// The folder `name` inside `dir`, in whatever letter case it has there.
+QString childFolder(const QString &dir, const QString &name)
+{
+    const QDir parent(dir);
+    if (!QFileInfo(parent.filePath(name)).isDir()) {
+        const QStringList entries = parent.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString &entry : entries) {
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                return parent.filePath(entry);
+        }
+    }
+    return parent.filePath(name);
+}
+
+// One import commits every record on its own. In write-ahead mode a commit appends to the log
+// without syncing the database file, so that ten thousand of them cost little more than one; a
+// killed import still leaves whole records, which SQLite recovers from the log on the next open.
+// The main database returns to its own journal mode when the import ends.
+class QuickCommits
+{
+public:
+    explicit QuickCommits(const QSqlDatabase &db) : m_db(db)
+    {
+        m_journal = pragma(QStringLiteral("journal_mode")).toLower();
+        m_synchronous = pragma(QStringLiteral("synchronous"));
+        if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal"))
+            (void)pragma(QStringLiteral("synchronous = normal"));
+    }
+    ~QuickCommits()
+    {
+        // Only values the database gave go back, and only those of a fixed list.
+        static const QStringList journals{"delete", "truncate", "persist", "memory", "wal", "off"};
+        if (journals.contains(m_journal))
+            (void)pragma(QStringLiteral("journal_mode = ") + m_journal);
+        bool ok = false;
+        const int level = m_synchronous.toInt(&ok);
+        if (ok && level >= 0 && level <= 3)
+            (void)pragma(QStringLiteral("synchronous = %1").arg(level));
+    }
+    QuickCommits(const QuickCommits &) = delete;
+    QuickCommits &operator=(const QuickCommits &) = delete;
+
+private:
+    QString pragma(const QString &text) const
+    {
+        return db::scalar(m_db, Statement(QStringLiteral("pragma ") + text)).value_or(QVariant()).toString();
+    }
+
+    QSqlDatabase m_db;
+    QString m_journal;
+    QString m_synchronous;
+};
+
+// Writes the records of one import into the main database, each in its own transaction, and
+// copies each record's photo once it is committed.
+class RecordImport
+{
+public:
+    RecordImport(const QStringList &FieldNames, const QString &exchangePhotos)
+        : m_columns(int(FieldNames.size())), m_statements(db::MainConnection()),
+          m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo)
+    {
+        const QString key = quoteName(FieldNames.at(0));
+        m_count = QStringLiteral("select count(*) from mavren where ") + key + QStringLiteral(" = ?");
+        m_insert = QStringLiteral("insert into mavren (") + key + QStringLiteral(") values (?)");
+        QStringList assignments;
+        for (int k = 1; k < m_columns; ++k) {
+            const QString column = quoteName(FieldNames.at(k));
+            assignments.append(column + QStringLiteral(" = coalesce(?, ") + column + QLatin1Char(')'));
+        }
+        m_update = QStringLiteral("update mavren set ") + assignments.join(QStringLiteral(", "))
+                   + QStringLiteral(" where ") + key + QStringLiteral(" = ?");
+    }
+
+    // Whether the main database holds `id`; nothing when that cannot be read.
+    std::optional<bool> exists(const QString &id, QString *error)
+    {
+        QSqlQuery *query = m_statements.run(Statement(m_count, {id}), error);
+        if (!query)
+            return std::nullopt;
+        if (!query->next()) {
+            if (error)
+                *error = query->lastError().text();
+            return std::nullopt;
+        }
+        return query->value(0).toInt() > 0;
+    }
+
+    // The record whole, or nothing of it.
+    bool write(const QString &id, const QVariantList &row, bool isNew, QString *error)
+    {
+        QVariantList values = importedValues(row, m_columns);
+        values.append(id);
+        Transaction tx(db::MainConnection(), error);
+        return tx.isActive() && (!isNew || m_statements.run(Statement(m_insert, {id}), error))
+               && m_statements.run(Statement(m_update, values), error) && tx.commit(error);
+    }
+
+    // The photo of `id` beside the exchange database, over the program's photo of that ID. Only an
+    // ID that is one plain file name names a photo, and only a regular file (no link) is one.
+    bool copyPhoto(const QString &id, QString *error)
+    {
+        if (!m_sourcePhotos.hasPhoto(id))
+            return true;
+        const QString target = *m_photos.photoPath(id);
+        if (!PhotoStore::copyReplace(*m_sourcePhotos.photoPath(id), target, error))
+            return false;
+        m_photos.added(target);
+        return true;
+    }
+
+private:
+    int m_columns;
+    QString m_count;
+    QString m_insert;
+    QString m_update;
+    PreparedStatements m_statements;
+    const PhotoStore::FolderListing m_sourcePhotos;
+    PhotoStore::FolderListing m_photos;
+};
+
+} // namespace
+
+std::optional<QString> chooseImportFile(IPrompter &prompter)
+{
+    static QString lastChosen;
+    FileDialogSpec spec;
+    spec.mode = FileDialogSpec::Mode::Open;
+    spec.title = QStringLiteral("请选择被导入数据库文件");
+    spec.filter = QStringLiteral("数据库文件(*.mdb)");
+    for (;;) {
+        spec.fileName = lastChosen;
+        const auto chosen = prompter.fileName(spec);
+        if (!chosen)
+            return std::nullopt;
+        lastChosen = *chosen;
+        if (!QFileInfo(*chosen).isFile())
+            prompter.inform(SelectionError);
+        else if (!chosen->endsWith(QLatin1String("mdb")))
+            prompter.inform(QStringLiteral("数据库文件名选择错误！"));
+        else
+            return chosen;
+    }
+}
+
+bool isOldFormat(const QVariantList &row)
+{
+    if (row.size() <= pos::CODE_10_ID)
+        return true;
+    const QVariant &value = row.at(pos::CODE_10_ID);
+    return !value.isNull() && wholeNumber(value) != CurrentFormat;
+}
+
+QVariantList importedValues(const QVariantList &row, int columns)
+{
+    QVariantList values;
+    values.reserve(columns);
+    for (int k = 1; k < columns; ++k)
+        values.append(k < row.size() ? row.at(k) : QVariant());
+    const auto at = [&values](int k) -> QVariant & { return values[k - 1]; };
+    if (isOldFormat(row)) {
+        at(CODE_03_ID) = renumberedAuthority(row.at(CODE_03_ID));
+        if (holdsNonBlankText(row.at(AWARD_INFO)))
+            at(pos::mvn_zyyj) = row.at(pos::mvn_zyyj).toString() + QStringLiteral("\r\n") + row.at(AWARD_INFO).toString();
+    }
+    if (pos::CODE_10_ID < columns)
+        at(pos::CODE_10_ID) = CurrentFormat;
+    return values;
+}
+
+std::optional<ExchangeRows> readExchange(const QSqlDatabase &exchange, QString *problem)
+{
+    if (!hasTable(exchange, QStringLiteral("mavren"))) {
+        *problem = SelectionError;
+        return std::nullopt;
+    }
+    ExchangeRows content;
+    {
+        QSqlQuery query(exchange);
+        QString error;
+        if (!db::select(query, Statement("select * from mavren order by rowid"), &error)) {
+            *problem = SelectionError + QStringLiteral("\n所选数据库的专家表无法读取：") + error;
+            return std::nullopt;
+        }
+        const int columns = query.record().count();
+        if (columns < ReadColumns) {
+            *problem = SelectionError
+                       + QStringLiteral("\n所选数据库的专家表只有 %1 列，不是专家交换数据库。").arg(columns);
+            return std::nullopt;
+        }
+        while (query.next()) {
+            QVariantList row;
+            row.reserve(columns);
+            for (int k = 0; k < columns; ++k)
+                row.append(query.value(k));
+            content.oldFormat = content.oldFormat || isOldFormat(row);
+            content.rows.append(std::move(row));
+        }
+        if (query.lastError().isValid()) {
+            *problem = SelectionError + QStringLiteral("\n所选数据库的专家表无法读取：") + query.lastError().text();
+            return std::nullopt;
+        }
+    }
+    // The code tables are read only when no record of the older format suppresses their merge.
+    if (!content.oldFormat) {
+        for (const QString &table : exchangedCodeTables()) {
+            QString error;
+            const auto names = hasTable(exchange, table) ? dbRecord::GetFieldsName(table, exchange, &error)
+                                                         : std::nullopt;
+            if (!names || names->size() < 2) {
+                *problem = SelectionError + QStringLiteral("\n所选数据库中没有可读的代码表 %1。").arg(table);
+                return std::nullopt;
+            }
+        }
+    }
+    return content;
+}
+
+void Data_In(IMainWindow &main)
+{
+    IPrompter &prompter = main.prompter();
+    const auto path = chooseImportFile(prompter);
+    if (!path) {
+        state::DialogCancelCode = state::CancelCode;
+        return;
+    }
+
+    QString problem;
+    db::ScopedConnection source(*path, db::OpenMode::ReadOnly, &problem);
+    if (!source.isOpen()) {
+        prompter.inform(SelectionError + QStringLiteral("\n所选文件不是可以打开的数据库：") + problem);
+        return;
+    }
+    const auto content = readExchange(source.db(), &problem);
+    if (!content) {
+        prompter.inform(problem);
+        return;
+    }
+    const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db::MainConnection(), &problem);
+    if (!FieldNames) {
+        prompter.inform(problem, Icon::Critical);
+        return;
+    }
+
+    QStringList problems;
+    {
+        const QuickCommits quick(db::MainConnection());
+        RecordImport records(*FieldNames, childFolder(QFileInfo(*path).absolutePath(), QStringLiteral("Photo")));
+        IProgressSink &bar = main.PgrBar();
+        const int count = int(content->rows.size());
+        bool overwriteAll = false;
+        for (int i = 0; i < count; ++i) {
+            const QVariantList &row = content->rows.at(i);
+            QString id = row.value(0).toString();
+            ClipIdAtBadChar(id);
+            QString error;
+            std::optional<bool> exists;
+            if (id.isEmpty())
+                problems.append(QStringLiteral("第 %1 行：没有身份证号").arg(i + 1));
+            else if (!(exists = records.exists(id, &error)))
+                problems.append(id + QStringLiteral("：") + error);
+            bool take = exists.has_value();
+            if (take && *exists && !overwriteAll) {
+                const Answer answer = prompter.message(
+                    QStringLiteral("原库中已存在身份证号为") + id
+                        + QStringLiteral("的专家信息，点击‘YES’单项覆盖，点击‘NO’全部覆盖，点击‘CANCEL’继续执行导入，单项不覆盖"),
+                    MessageTitle, Icon::None, Buttons::YesNoCancel);
+                overwriteAll = answer == Answer::No;
+                take = answer == Answer::Yes || answer == Answer::No;
+            }
+            if (take) {
+                if (!records.write(id, row, !*exists, &error))
+                    problems.append(id + QStringLiteral("：") + error);
+                else if (!records.copyPhoto(id, &error))
+                    problems.append(id + QStringLiteral("：照片未能复制：") + error);
+            }
+            // One row ahead: the bar reaches its end with the last row but one.
+            bar.setProgress(progressAfter(i + 2, count, bar.maximum()));
+        }
+        if (count > 0)
+            bar.setProgress(0);
+    }
+
+    QString error;
+    if (ImportCodeTables(content->oldFormat ? 1 : 0, source.db(), prompter, &error) == CodeMerge::Failed)
+        problems.append(QStringLiteral("代码表未能导入（主数据库的代码表没有改变）：") + error);
+    if (problems.isEmpty())
+        prompter.message(QStringLiteral("数据导入成功！"), MessageTitle, Icon::None, Buttons::Ok);
+    else
+        prompter.inform(problemReport(QStringLiteral("数据导入未能全部完成："), problems), Icon::Exclamation);
+}
+
+} // namespace exchange

@@ -1,0 +1,254 @@
+// The secondary windows as the window system sees them: owned by the window they open over, and
+// Enter pressing a focused button.
+#include "support/fixture.h"
+#include "support/scriptedprompter.h"
+
+#include "core/appstate.h"
+#include "core/codemeanings.h"
+#include "core/mdlmain.h"
+#include "core/windowplacement.h"
+#include "mainwindow/frmain.h"
+#include "panels/frmzjgroup.h"
+#include "panels/panelcommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+namespace {
+
+// The one shown top-level window with that object name.
+QWidget *shownWindow(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == name && top->isVisible())
+            return top;
+    return nullptr;
+}
+
+QWidget *topLevel(const QString &name)
+{
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top->objectName() == name)
+            return top;
+    return nullptr;
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Enter on `button`, which has the focus in its window.
+void pressEnter(QAbstractButton *button, Qt::Key key = Qt::Key_Return)
+{
+    button->setFocus();
+    QCOMPARE(button->window()->focusWidget(), button);
+    QTest::keyClick(button, key);
+}
+
+// The main window over a fixture; the secondary windows go before it does.
+struct Session
+{
+    ScriptedPrompter prompter;
+    frmain main{prompter};
+
+    Session() { main.show(); }
+    ~Session()
+    {
+        panels::closePanelWindows();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != &main && top->objectName().startsWith(QLatin1String("frm")))
+                top->close();
+        flushDeletes();
+    }
+};
+
+} // namespace
+
+class tst_windowkit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void secondaryWindowsAreOwnedByTheMainWindow_data();
+    void secondaryWindowsAreOwnedByTheMainWindow();
+    void windowModalOverASecondary();
+    void enterOnTheToolbarAndInAModelessSecondary();
+    void enterInTheModalBin();
+    void enterInABoxKeepsItsOwnMeaning();
+
+private:
+    std::unique_ptr<Fixture> m_fixture;
+};
+
+void tst_windowkit::init()
+{
+    m_fixture = std::make_unique<Fixture>();
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    QString error;
+    QVERIFY2(CodeMeanings().load(m_fixture->db(), &error), qPrintable(error));
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    state::ListFilter = {};
+    state::DialogCancelCode = 0;
+    Mdlmain::InitOperatorCaptions();
+    Mdlmain::InitSqlOperators();
+    Mdlmain::InitCompareOperators();
+}
+
+void tst_windowkit::cleanup()
+{
+    m_fixture.reset();
+}
+
+void tst_windowkit::secondaryWindowsAreOwnedByTheMainWindow_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("column chooser") << "XDLM" << "frmChooseColumn" << true;
+    QTest::newRow("query window") << "CX" << "frmSearch" << true;
+    QTest::newRow("record form") << "ZJXXTJ" << "frmMavrenInfo" << true;
+    QTest::newRow("recycle bin") << "HSZ" << "frmBackUp" << true;
+    QTest::newRow("organization chooser") << "BJCX" << "frmSelectPSJG" << true;
+    // Adding candidates leaves the panel editor loaded and hidden.
+    QTest::newRow("panel editor, hidden") << "Command1" << "frmZJGroup" << false;
+}
+
+// Each secondary window is a dialog-type window whose transient parent is the main window's
+// own, so that the window system keeps it above; it has no QObject parent, which would disable
+// it with the main window.
+void tst_windowkit::secondaryWindowsAreOwnedByTheMainWindow()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(bool, shown);
+    Session session;
+    frmain &main = session.main;
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+
+    if (auto *action = main.findChild<QAction *>(command))
+        action->trigger();
+    else
+        main.findChild<QPushButton *>(command)->click();
+    QWidget *secondary = topLevel(window);
+    QVERIFY(secondary);
+    QCOMPARE(secondary->isVisible(), shown);
+    QCOMPARE(secondary->windowType(), Qt::Dialog);
+    QVERIFY(!secondary->parentWidget());
+    QVERIFY(secondary->windowHandle());
+    QCOMPARE(secondary->windowHandle()->transientParent(), main.windowHandle());
+    if (shown) {
+        QVERIFY(!main.isEnabled());
+        QVERIFY(secondary->isEnabled());
+        secondary->close();
+        flushDeletes();
+        QVERIFY(main.isEnabled());
+    }
+}
+
+// A window modal over a secondary window, owned by it, stays above it and blocks it (and the
+// main window below it) until it closes.
+void tst_windowkit::windowModalOverASecondary()
+{
+    QWidget main;
+    main.show();
+    QWidget secondary;
+    placement::fixedTopLevel(&secondary, 4500, 3000, &main);
+    auto *button = new QPushButton(QStringLiteral("按钮"), &secondary);
+    button->setGeometry(10, 10, 80, 30);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    secondary.show();
+    main.setEnabled(false);
+    QVERIFY(QTest::qWaitForWindowExposed(&secondary));
+
+    QPointer<QWidget> child = new QWidget;
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    placement::fixedTopLevel(child, 3000, 1500, &secondary);
+    child->setWindowModality(Qt::WindowModal);
+    auto *ok = new QPushButton(QStringLiteral("确定"), child);
+    connect(ok, &QPushButton::clicked, child, &QWidget::close);
+    child->show();
+    QVERIFY(QTest::qWaitForWindowExposed(child));
+    QCOMPARE(child->windowHandle()->transientParent(), secondary.windowHandle());
+    QCOMPARE(secondary.windowHandle()->transientParent(), main.windowHandle());
+    QCOMPARE(QGuiApplication::modalWindow(), child->windowHandle());
+    QVERIFY(secondary.isEnabled());
+
+    QTest::mouseClick(secondary.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    QCOMPARE(clicks.count(), 0);
+    pressEnter(ok);
+    QVERIFY(!child || !child->isVisible());
+    QTest::mouseClick(secondary.windowHandle(), Qt::LeftButton, {}, button->geometry().center());
+    QCOMPARE(clicks.count(), 1);
+}
+
+// A toolbar button that the user tabbed to opens its window on Enter, as on Space; in the
+// column chooser Enter on a picture button moves the captions, Enter on "返回" closes it.
+void tst_windowkit::enterOnTheToolbarAndInAModelessSecondary()
+{
+    Session session;
+    frmain &main = session.main;
+    pressEnter(main.findChild<QPushButton *>("Cmd_XDLM"));
+    QPointer<QWidget> chooser = shownWindow("frmChooseColumn");
+    QVERIFY(chooser);
+    QVERIFY(!main.isEnabled());
+    auto *shown = chooser->findChild<QListWidget *>("List2");
+    QVERIFY(shown->count() > 3);
+    pressEnter(chooser->findChild<QToolButton *>("CmdMoveAllLeft"), Qt::Key_Enter);
+    QCOMPARE(shown->count(), 3);
+
+    pressEnter(chooser->findChild<QPushButton *>("Command2"));
+    flushDeletes();
+    QVERIFY(!chooser);
+    QVERIFY(main.isEnabled());
+}
+
+// The modal recycle bin: Enter on "返回" closes it and gives the main window back.
+void tst_windowkit::enterInTheModalBin()
+{
+    Session session;
+    frmain &main = session.main;
+    main.findChild<QAction *>("HSZ")->trigger();
+    QPointer<QWidget> bin = shownWindow("frmBackUp");
+    QVERIFY(bin);
+    QCOMPARE(bin->windowModality(), Qt::ApplicationModal);
+    pressEnter(bin->findChild<QPushButton *>("Command2"));
+    flushDeletes();
+    QVERIFY(!bin);
+    QVERIFY(main.isEnabled());
+}
+
+// Enter in a text box of the record form presses no button (no prompt, the form stays open);
+// Enter on "取消" closes the form.
+void tst_windowkit::enterInABoxKeepsItsOwnMeaning()
+{
+    Session session;
+    session.prompter.strict();
+    frmain &main = session.main;
+    main.findChild<QPushButton *>("Cmd_NEW")->click();
+    QPointer<QWidget> form = shownWindow("frmMavrenInfo");
+    QVERIFY(form);
+    auto *name = form->findChild<QLineEdit *>("txt_1");
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("ab"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QTest::keyClick(name, Qt::Key_Enter);
+    QVERIFY(form && form->isVisible());
+    QCOMPARE(name->text(), QStringLiteral("ab"));
+    QVERIFY(session.prompter.shown().isEmpty());
+
+    pressEnter(form->findChild<QPushButton *>("Command4"));
+    flushDeletes();
+    QVERIFY(!form);
+    QVERIFY(main.isEnabled());
+}
+
+QTEST_MAIN(tst_windowkit)
+#include "tst_windowkit.moc"
