@@ -1,11 +1,12 @@
-// The secondary windows as the window system sees them: owned by the window they open over, and
-// Enter pressing a focused button.
+// The secondary windows as the window system sees them: owned by the window they open over, the
+// boxes owned by the window the user works in, and Enter pressing a focused button.
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
+#include "core/prompter.h"
 #include "core/windowplacement.h"
 #include "mainwindow/frmain.h"
 #include "panels/frmzjgroup.h"
@@ -15,10 +16,12 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -83,6 +86,8 @@ private slots:
     void enterOnTheToolbarAndInAModelessSecondary();
     void enterInTheModalBin();
     void enterInABoxKeepsItsOwnMeaning();
+    void aClickOnTheDisabledMainWindowActivatesTheSecondary();
+    void aBoxShownAsAnotherClosesGoesOverTheSecondary();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -248,6 +253,62 @@ void tst_windowkit::enterInABoxKeepsItsOwnMeaning()
     flushDeletes();
     QVERIFY(!form);
     QVERIFY(main.isEnabled());
+}
+
+// The main window disabled under a secondary window of its own, and no window active, as after a
+// box over the secondary has closed.
+struct Owned
+{
+    QWidget main;
+    QWidget secondary;
+
+    bool setUp()
+    {
+        placement::setUpApplication();
+        main.show();
+        placement::fixedTopLevel(&secondary, 4500, 3000, &main);
+        secondary.show();
+        main.setEnabled(false);
+        secondary.activateWindow();
+        if (!QTest::qWaitForWindowActive(&secondary))
+            return false;
+        QWidget box;
+        box.show();
+        if (!QTest::qWaitForWindowActive(&box))
+            return false;
+        box.hide();
+        return QTest::qWaitFor([] { return !QApplication::activeWindow(); });
+    }
+};
+
+// The window system activating the disabled main window (a click on it) ends in the window the
+// user works in being active again, so that the keys go on reaching it.
+void tst_windowkit::aClickOnTheDisabledMainWindowActivatesTheSecondary()
+{
+    Owned windows;
+    QVERIFY(windows.setUp());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(&windows.main, &activate);
+    QTRY_COMPARE(QApplication::activeWindow(), &windows.secondary);
+}
+
+// A box shown while no window is active yet goes over the secondary window, not the disabled
+// main window, so that the secondary is active again when it closes.
+void tst_windowkit::aBoxShownAsAnotherClosesGoesOverTheSecondary()
+{
+    Owned windows;
+    QVERIFY(windows.setUp());
+    WidgetPrompter prompter(&windows.main);
+    QWindow *owner = nullptr;
+    QTimer::singleShot(0, [&owner] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        owner = box->windowHandle()->transientParent();
+        box->accept();
+    });
+    prompter.inform(QStringLiteral("数据保存成功！"));
+    QCOMPARE(owner, windows.secondary.windowHandle());
 }
 
 QTEST_MAIN(tst_windowkit)

@@ -53,13 +53,13 @@ Answer fromQt(int button)
 
 QWidget *dialogParent(QWidget *parent)
 {
-    // A disabled parent would disable the box too: then the window the user works in.
+    // A disabled parent would disable the box too: then the window the user works in, also when
+    // no window is active yet because the box before this one has just closed.
     if (parent && parent->isEnabled())
         return parent;
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    QWidget *active = QApplication::activeWindow();
-    return active && active->isEnabled() ? active : nullptr;
+    return placement::workingWindow();
 }
 
 // A dialog without a parent is still kept above the program's window.

@@ -9,9 +9,11 @@
 #include <QDialog>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
@@ -102,6 +104,61 @@ protected:
     }
 };
 
+bool takesInput(const QWidget *window)
+{
+    return window && window->isVisible() && window->isEnabled() && window->windowType() != Qt::Popup
+        && window->windowType() != Qt::ToolTip;
+}
+
+// Keeps the windows that were active, the latest first, for workingWindow; an activated window
+// that is disabled hands its activation on to the window the user works in, as a click on a
+// disabled owner does on the original platform.
+class ActivationWatcher : public QObject
+{
+public:
+    static inline QPointer<ActivationWatcher> instance;
+
+    explicit ActivationWatcher(QObject *parent) : QObject(parent) { instance = this; }
+
+    QWidget *latestTakingInput() const
+    {
+        for (const QPointer<QWidget> &window : m_history)
+            if (takesInput(window))
+                return window;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow())
+            return false;
+        if (takesInput(window)) {
+            m_history.removeAll(window);
+            m_history.prepend(window);
+            while (m_history.size() > HistorySize)
+                m_history.removeLast();
+        } else if (!window->isEnabled()) {
+            QWidget *target = QApplication::activeModalWidget();
+            if (!takesInput(target))
+                target = latestTakingInput();
+            if (target && target != window)
+                QTimer::singleShot(0, target, [target] {
+                    target->raise();
+                    target->activateWindow();
+                });
+        }
+        return false;
+    }
+
+private:
+    static constexpr qsizetype HistorySize = 8;
+    QList<QPointer<QWidget>> m_history;
+};
+
 } // namespace
 
 void place(QWidget *widget, int left, int top, int width, int height)
@@ -154,6 +211,16 @@ void enterPressesButtons(QWidget *window)
 void setUpApplication()
 {
     QApplication::setStyle(new ProgramStyle);
+    if (!ActivationWatcher::instance)
+        qApp->installEventFilter(new ActivationWatcher(qApp));
+}
+
+QWidget *workingWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (takesInput(active))
+        return active;
+    return ActivationWatcher::instance ? ActivationWatcher::instance->latestTakingInput() : nullptr;
 }
 
 QFont songTi(double points, bool bold)

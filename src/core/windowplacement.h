@@ -27,8 +27,14 @@ void ownBy(QWidget *window, QWidget *owner);
 void enterPressesButtons(QWidget *window);
 
 // What holds for every window of the program; main.cpp calls it once the application exists.
-// Combo lists drop down under their box, at most twenty rows, not as tall as the screen.
+// Combo lists drop down under their box, at most twenty rows, not as tall as the screen. A click
+// on a disabled window (the main window under a secondary) activates the window the user works in
+// instead, so that the keys go on reaching it.
 void setUpApplication();
+
+// The window the user works in: the active window when it takes input, otherwise the one that last
+// did and still does (one box shown as another closes finds no window active yet). Null if none.
+QWidget *workingWindow();
 
 // "宋体" at `points`, or the installed CJK font that stands in for it.
 QFont songTi(double points, bool bold = false);
