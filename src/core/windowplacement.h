@@ -27,9 +27,10 @@ void ownBy(QWidget *window, QWidget *owner);
 void enterPressesButtons(QWidget *window);
 
 // What holds for every window of the program; main.cpp calls it once the application exists.
-// Combo lists drop down under their box, at most twenty rows, not as tall as the screen. A click
-// on a disabled window (the main window under a secondary) activates the window the user works in
-// instead, so that the keys go on reaching it.
+// Combo lists drop down under their box, at most twenty rows, not as tall as the screen, and a
+// box too narrow for its choice shows it cut short with an ellipsis. A click on a disabled window
+// (the main window under a secondary) activates the window the user works in instead, so that
+// the keys go on reaching it.
 void setUpApplication();
 
 // The window the user works in: the active window when it takes input, otherwise the one that last
