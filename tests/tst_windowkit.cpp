@@ -3,6 +3,7 @@
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
+#include "codes/codecommands.h"
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
@@ -14,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -88,6 +91,8 @@ private slots:
     void enterInABoxKeepsItsOwnMeaning();
     void aClickOnTheDisabledMainWindowActivatesTheSecondary();
     void aBoxShownAsAnotherClosesGoesOverTheSecondary();
+    void inputPromptsBreakAtTheirBlanks_data();
+    void inputPromptsBreakAtTheirBlanks();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -309,6 +314,39 @@ void tst_windowkit::aBoxShownAsAnotherClosesGoesOverTheSecondary()
     });
     prompter.inform(QStringLiteral("数据保存成功！"));
     QCOMPARE(owner, windows.secondary.windowHandle());
+}
+
+void tst_windowkit::inputPromptsBreakAtTheirBlanks_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("change of ID number")
+        << QStringLiteral("请按标准格式（18位）输入新的专家身份证号！") + QString(48, QLatin1Char(' '))
+               + QStringLiteral("拟改变的专家身份证号是：110101194001010004")
+        << QStringLiteral("请按标准格式（18位）输入新的专家身份证号！\n拟改变的专家身份证号是：110101194001010004");
+    QTest::newRow("password") << PasswordPrompt << QStringLiteral("请输入密码：");
+    QTest::newRow("short") << QStringLiteral("请输入：") << QStringLiteral("请输入：");
+}
+
+// The input box breaks its prompt where the original's fixed-width prompt does: a run of blanks
+// ends a line, and blanks alone at the top go.
+void tst_windowkit::inputPromptsBreakAtTheirBlanks()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, shown);
+    QWidget main;
+    main.show();
+    WidgetPrompter prompter(&main);
+    QString label;
+    QTimer::singleShot(0, [&label] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        label = dialog->findChild<QLabel *>()->text();
+        dialog->reject();
+    });
+    QCOMPARE(prompter.input(prompt, QStringLiteral("提示"), {}, false), std::nullopt);
+    QCOMPARE(label, shown);
 }
 
 QTEST_MAIN(tst_windowkit)
