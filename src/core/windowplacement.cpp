@@ -53,6 +53,31 @@ private:
     QWidget *m_window;
 };
 
+// Puts an owned window on top of the others and activates it as it is shown. A window manager
+// does so for a new window; without one, X maps a window where it stands, under a window raised
+// since it was made (the panel editor is made hidden while candidates are added, and the main
+// window raised after), and leaves the keys where they were.
+class ShownOnTop : public QObject
+{
+public:
+    static inline const QString Name = QStringLiteral("shownOnTop");
+
+    explicit ShownOnTop(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // Fusion shows a non-editable combo's list as a menu over the box, as tall as its entries
 // need; here it drops down under the box as a scrolled list, as wide as its widest entry.
 class ProgramStyle : public QProxyStyle
@@ -216,6 +241,8 @@ void ownBy(QWidget *window, QWidget *owner)
     window->winId();
     owner->window()->winId();
     window->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    if (!window->findChild<QObject *>(ShownOnTop::Name, Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new ShownOnTop(window));
     enterPressesButtons(window);
 }
 

@@ -18,7 +18,8 @@ void centreOnScreen(QWidget *window);
 // Makes the top-level `window` a dialog-type window that the window system keeps above `owner`'s
 // window (on X11 a WM_TRANSIENT_FOR naming it), without a QObject parent: a parent would disable
 // the window together with the owner it disables. The owner may itself be a secondary window, for
-// a window modal over it. Enter presses the window's focused button.
+// a window modal over it. The window comes up on top and active when it is shown, also without a
+// window manager. Enter presses the window's focused button.
 void ownBy(QWidget *window, QWidget *owner);
 
 // Enter on a focused push or tool button of the top-level `window` presses it, as Space does;
