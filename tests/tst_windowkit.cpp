@@ -298,7 +298,7 @@ void tst_windowkit::aClickOnTheDisabledMainWindowActivatesTheSecondary()
 }
 
 // A box shown while no window is active yet goes over the secondary window, not the disabled
-// main window, so that the secondary is active again when it closes.
+// main window, and the secondary is active again when it closes.
 void tst_windowkit::aBoxShownAsAnotherClosesGoesOverTheSecondary()
 {
     Owned windows;
@@ -314,6 +314,7 @@ void tst_windowkit::aBoxShownAsAnotherClosesGoesOverTheSecondary()
     });
     prompter.inform(QStringLiteral("数据保存成功！"));
     QCOMPARE(owner, windows.secondary.windowHandle());
+    QTRY_COMPARE(QApplication::activeWindow(), &windows.secondary);
 }
 
 void tst_windowkit::inputPromptsBreakAtTheirBlanks_data()
