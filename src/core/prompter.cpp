@@ -62,18 +62,11 @@ QWidget *dialogParent(QWidget *parent)
     return placement::workingWindow();
 }
 
-// Runs the dialog modal: without a parent it is still kept above the program's window. When it
-// closes, the window it was shown over takes the keys again, also where no window manager gives
-// the activation back.
-int run(QDialog &dialog, QWidget *owner)
+// A dialog without a parent is still kept above the program's window.
+void keepAbove(QDialog &dialog, QWidget *owner)
 {
     if (!dialog.parentWidget() && owner)
         placement::ownBy(&dialog, owner);
-    const int result = dialog.exec();
-    QWidget *over = dialog.parentWidget() ? dialog.parentWidget()->window() : placement::workingWindow();
-    if (over && over->isVisible() && over->isEnabled())
-        over->activateWindow();
-    return result;
 }
 
 // The lines of `paragraph` as `font` breaks it at `width`, each with the blanks it ends in;
@@ -187,7 +180,8 @@ Answer WidgetPrompter::message(const QString &text, const QString &title, Icon i
 {
     QMessageBox box(toQt(icon), title, QString(), toQt(buttons), dialogParent(m_parent));
     fitText(box, text, title);
-    return fromQt(run(box, m_parent));
+    keepAbove(box, m_parent);
+    return fromQt(box.exec());
 }
 
 std::optional<QString> WidgetPrompter::input(const QString &prompt, const QString &title,
@@ -198,7 +192,8 @@ std::optional<QString> WidgetPrompter::input(const QString &prompt, const QStrin
     dialog.setLabelText(breakPrompt(prompt, dialog.font()));
     dialog.setTextValue(defaultText);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
-    if (run(dialog, m_parent) != QDialog::Accepted)
+    keepAbove(dialog, m_parent);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();
 }
@@ -214,7 +209,8 @@ std::optional<QString> WidgetPrompter::fileName(const FileDialogSpec &spec)
     dialog.setViewMode(QFileDialog::List);
     if (save && !spec.askBeforeReplace)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (run(dialog, m_parent) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    keepAbove(dialog, m_parent);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().first();
 }

@@ -154,9 +154,11 @@ bool takesInput(const QWidget *window)
         && window->windowType() != Qt::ToolTip;
 }
 
-// Keeps the windows that were active, the latest first, for workingWindow; an activated window
-// that is disabled hands its activation on to the window the user works in, as a click on a
-// disabled owner does on the original platform.
+// Keeps the windows that were active, the latest first, for workingWindow, and the keys with the
+// window the user works in: an activated window that is disabled hands its activation on to it,
+// as a click on a disabled owner does on the original platform; and when a window hides, or is
+// enabled again, while none is active, it is activated, as a window manager would (without one,
+// X leaves the keys with no window).
 class ActivationWatcher : public QObject
 {
 public:
@@ -175,30 +177,43 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::WindowActivate || !watched->isWidgetType())
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::WindowActivate && type != QEvent::Hide && type != QEvent::EnabledChange)
+            || !watched->isWidgetType())
             return false;
         auto *window = static_cast<QWidget *>(watched);
-        if (!window->isWindow())
+        if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
             return false;
-        if (takesInput(window)) {
-            m_history.removeAll(window);
-            m_history.prepend(window);
-            while (m_history.size() > HistorySize)
-                m_history.removeLast();
-        } else if (!window->isEnabled()) {
-            QWidget *target = QApplication::activeModalWidget();
-            if (!takesInput(target))
-                target = latestTakingInput();
-            if (target && target != window)
-                QTimer::singleShot(0, target, [target] {
-                    target->raise();
-                    target->activateWindow();
-                });
+        if (type == QEvent::WindowActivate) {
+            if (takesInput(window)) {
+                m_history.removeAll(window);
+                m_history.prepend(window);
+                while (m_history.size() > HistorySize)
+                    m_history.removeLast();
+            } else if (!window->isEnabled()) {
+                QWidget *modal = QApplication::activeModalWidget();
+                activateLater(takesInput(modal) ? modal : latestTakingInput(), window);
+            }
+        } else if (type == QEvent::Hide ? !event->spontaneous() : window->isEnabled()) {
+            QTimer::singleShot(0, this, [this] {
+                if (!takesInput(QApplication::activeWindow()))
+                    activateLater(latestTakingInput(), nullptr);
+            });
         }
         return false;
     }
 
 private:
+    static void activateLater(QWidget *target, QWidget *instead)
+    {
+        if (!target || target == instead)
+            return;
+        QTimer::singleShot(0, target, [target] {
+            target->raise();
+            target->activateWindow();
+        });
+    }
+
     static constexpr qsizetype HistorySize = 8;
     QList<QPointer<QWidget>> m_history;
 };

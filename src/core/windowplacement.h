@@ -29,9 +29,9 @@ void enterPressesButtons(QWidget *window);
 
 // What holds for every window of the program; main.cpp calls it once the application exists.
 // Combo lists drop down under their box, at most twenty rows, not as tall as the screen, and a
-// box too narrow for its choice shows it cut short with an ellipsis. A click on a disabled window
-// (the main window under a secondary) activates the window the user works in instead, so that
-// the keys go on reaching it.
+// box too narrow for its choice shows it cut short with an ellipsis. The keys stay with the window
+// the user works in: a click on a disabled window (the main window under a secondary) activates it
+// instead, and so does a window closing or enabled again while no window is active.
 void setUpApplication();
 
 // The window the user works in: the active window when it takes input, otherwise the one that last
