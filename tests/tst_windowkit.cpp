@@ -260,8 +260,7 @@ void tst_windowkit::enterInABoxKeepsItsOwnMeaning()
     QVERIFY(main.isEnabled());
 }
 
-// The main window disabled under a secondary window of its own, and no window active, as after a
-// box over the secondary has closed.
+// The main window disabled under a secondary window of its own, the secondary active.
 struct Owned
 {
     QWidget main;
@@ -275,14 +274,7 @@ struct Owned
         secondary.show();
         main.setEnabled(false);
         secondary.activateWindow();
-        if (!QTest::qWaitForWindowActive(&secondary))
-            return false;
-        QWidget box;
-        box.show();
-        if (!QTest::qWaitForWindowActive(&box))
-            return false;
-        box.hide();
-        return QTest::qWaitFor([] { return !QApplication::activeWindow(); });
+        return QTest::qWaitForWindowActive(&secondary);
     }
 };
 
@@ -292,28 +284,34 @@ void tst_windowkit::aClickOnTheDisabledMainWindowActivatesTheSecondary()
 {
     Owned windows;
     QVERIFY(windows.setUp());
-    QEvent activate(QEvent::WindowActivate);
-    QApplication::sendEvent(&windows.main, &activate);
+    windows.main.activateWindow();
+    QTest::qWait(50);
     QTRY_COMPARE(QApplication::activeWindow(), &windows.secondary);
 }
 
-// A box shown while no window is active yet goes over the secondary window, not the disabled
-// main window, and the secondary is active again when it closes.
+// A box that comes up as the one before it closes, when no window is active yet, goes over the
+// secondary window too, not over the disabled main window; the secondary is active again after.
 void tst_windowkit::aBoxShownAsAnotherClosesGoesOverTheSecondary()
 {
     Owned windows;
     QVERIFY(windows.setUp());
     WidgetPrompter prompter(&windows.main);
-    QWindow *owner = nullptr;
-    QTimer::singleShot(0, [&owner] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        owner = box->windowHandle()->transientParent();
-        box->accept();
-    });
-    prompter.inform(QStringLiteral("数据保存成功！"));
-    QCOMPARE(owner, windows.secondary.windowHandle());
+    QList<QWindow *> owners;
+    const auto answer = [&owners] {
+        QTimer::singleShot(0, [&owners] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            owners.append(box->windowHandle()->transientParent());
+            box->accept();
+        });
+    };
+    answer();
+    prompter.inform(QStringLiteral("身份证号不是标准的18位格式，请修改后保存。"));
+    answer();
+    prompter.inform(QStringLiteral("专家姓名与身份证号不能为空！"));
+    const QList<QWindow *> secondary{windows.secondary.windowHandle(), windows.secondary.windowHandle()};
+    QCOMPARE(owners, secondary);
     QTRY_COMPARE(QApplication::activeWindow(), &windows.secondary);
 }
 

@@ -191,26 +191,27 @@ protected:
                 while (m_history.size() > HistorySize)
                     m_history.removeLast();
             } else if (!window->isEnabled()) {
-                QWidget *modal = QApplication::activeModalWidget();
-                activateLater(takesInput(modal) ? modal : latestTakingInput(), window);
+                activateLater(window);
             }
         } else if (type == QEvent::Hide ? !event->spontaneous() : window->isEnabled()) {
             QTimer::singleShot(0, this, [this] {
                 if (!takesInput(QApplication::activeWindow()))
-                    activateLater(latestTakingInput(), nullptr);
+                    activateLater(nullptr);
             });
         }
         return false;
     }
 
 private:
-    static void activateLater(QWidget *target, QWidget *instead)
+    // The modal window, or else the one last active, once the events at hand are handled: a box
+    // that comes up as another closes is the one to get the keys.
+    void activateLater(QWidget *instead)
     {
-        if (!target || target == instead)
-            return;
-        QTimer::singleShot(0, target, [target] {
-            target->raise();
-            target->activateWindow();
+        QTimer::singleShot(0, this, [this, instead = QPointer<QWidget>(instead)] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *target = takesInput(modal) ? modal : latestTakingInput();
+            if (target && target != instead)
+                target->activateWindow();
         });
     }
 
