@@ -8,6 +8,7 @@
 #include "core/listcontrol.h"
 
 #include "core/database.h"
+#include "core/sqlitecursor.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -102,6 +103,13 @@ struct Numbered
     ListControl &lsv = main.lsvMain();
     QString error;
     bool valid;
+};
+
+// Lists read through the SQL driver while it lives, as where the driver's handle cannot be used.
+struct ThroughDriver
+{
+    explicit ThroughDriver(bool on = true) { SqliteCursor::setDirectReads(!on); }
+    ~ThroughDriver() { SqliteCursor::setDirectReads(true); }
 };
 
 // Zeroes the middle leaf page of `table` in the database file: a read that walks the table breaks
@@ -229,14 +237,19 @@ void tst_listview::cellRules()
     QVERIFY(setCatalogue(f, relates));
     QVERIFY(f.addSpecialist(QStringLiteral("110101196001010011"), values));
 
-    ScriptedPrompter prompter;
-    FakeMainWindow main(prompter);
-    QString error;
-    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
-    QCOMPARE(main.lsvMain().itemCount(), 1);
-    QCOMPARE(main.lsvMain().columnHeaderCount(), relates.size());
-    QCOMPARE(main.lsvMain().itemText(0, column), expected);
-    QCOMPARE(main.lsvMain().itemText(0, relates.indexOf("MVN_IDCARD")), QStringLiteral("110101196001010011"));
+    // The same texts whether the rows come through SQLite's own interface or through the driver.
+    for (const bool throughDriver : {false, true}) {
+        const ThroughDriver reads(throughDriver);
+        QCOMPARE(SqliteCursor::readsDirectly(f.db()), !throughDriver);
+        ScriptedPrompter prompter;
+        FakeMainWindow main(prompter);
+        QString error;
+        QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+        QCOMPARE(main.lsvMain().itemCount(), 1);
+        QCOMPARE(main.lsvMain().columnHeaderCount(), relates.size());
+        QCOMPARE(main.lsvMain().itemText(0, column), expected);
+        QCOMPARE(main.lsvMain().itemText(0, relates.indexOf("MVN_IDCARD")), QStringLiteral("110101196001010011"));
+    }
 }
 
 // The remembered parent code of one row must not decode the group of the next.
@@ -556,14 +569,18 @@ void tst_listview::backUpList()
 void tst_listview::rowsAcrossPages_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("without gaps") << QString();
-    QTest::newRow("rows deleted") << "delete from mavren where rowid % 7 = 0";
-    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 2 = 0";
+    QTest::addColumn<bool>("throughDriver");
+    QTest::newRow("without gaps") << QString() << false;
+    QTest::newRow("rows deleted") << "delete from mavren where rowid % 7 = 0" << false;
+    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 2 = 0" << false;
+    QTest::newRow("rows deleted, read through the driver") << "delete from mavren where rowid % 7 = 0" << true;
 }
 
 void tst_listview::rowsAcrossPages()
 {
     QFETCH(QString, change);
+    QFETCH(bool, throughDriver);
+    const ThroughDriver reads(throughDriver);
     Numbered n(300);
     QVERIFY2(n.valid, qPrintable(n.f.error()));
     if (!change.isEmpty())
@@ -622,7 +639,8 @@ void tst_listview::sortSurvivesRebuild()
                                                "ID073", "ID072", "ID071", "ID070"}));
     lsv.headerClicked(1); // sex ascending: 男 (nan) before 女 (nv), each in the order they had
     QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID079", "ID077", "ID075a", "ID075", "ID073", "ID071", "ID078",
-                                               "ID076", "ID074", "ID072", "ID070"}));    lsv.headerClicked(1); // descending: 女 first, equal texts still in the order they had
+                                               "ID076", "ID074", "ID072", "ID070"}));
+    lsv.headerClicked(1); // descending: 女 first, equal texts still in the order they had
     QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID078", "ID076", "ID074", "ID072", "ID070", "ID079", "ID077",
                                                "ID075a", "ID075", "ID073", "ID071"}));
 }
