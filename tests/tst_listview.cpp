@@ -159,6 +159,8 @@ private slots:
     void rowsAcrossPages();
     void sortSurvivesRebuild();
     void storedValuesOfSelection();
+    void manyRowsReadByWalking_data();
+    void manyRowsReadByWalking();
     void emptyListAnswersNothing();
     void typeAheadSearch();
     void readBreakingOffIsTold();
@@ -697,6 +699,51 @@ void tst_listview::storedValuesOfSelection()
     lsv.setRowsSelected(149, 3, true);
     QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}),
              (QStringList{"ID151 ", "ID149 "}));
+}
+
+// Reads of thousands of rows walk the fill's query again (its condition's values bound anew) and
+// put each row in its place, whatever order the keys are in and however far apart.
+void tst_listview::manyRowsReadByWalking_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("rowids without gaps") << QString();
+    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 3 = 0";
+}
+
+void tst_listview::manyRowsReadByWalking()
+{
+    QFETCH(QString, change);
+    Numbered n(5000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    if (!change.isEmpty())
+        QVERIFY(n.f.exec(change));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(Statement(" where MVN_IDCARD <> ? order by CODE_01_ID, MVN_IDCARD desc", {"ID4000 "})),
+             qPrintable(n.error));
+    QCOMPARE(lsv.itemCount(), 4999);
+    const QStringList inOrder = n.f.value("select group_concat(MVN_IDCARD, '|') from (select MVN_IDCARD from mavren "
+                                          "where MVN_IDCARD <> 'ID4000 ' order by CODE_01_ID, MVN_IDCARD desc)")
+                                    .toString()
+                                    .split('|');
+    QString error;
+    lsv.selectAll();
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), inOrder);
+
+    // Sorted by the ID column: the column of every row read in one walk.
+    lsv.headerClicked(2);
+    QStringList sorted = inOrder;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList shown;
+    for (const QString &id : sorted)
+        shown.append(id.trimmed());
+    QCOMPARE(columnTexts(lsv, 2), shown);
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), sorted);
+    QCOMPARE(rowTexts(lsv, 4998), (QStringList{"专家999", "男", "ID999"}));
+
+    // A record gone since the fill has nothing to address.
+    QVERIFY(n.f.exec("delete from mavren where MVN_IDCARD = 'ID2500 '"));
+    sorted.removeOne("ID2500 ");
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), sorted);
 }
 
 void tst_listview::emptyListAnswersNothing()
