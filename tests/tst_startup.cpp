@@ -9,10 +9,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_startup : public QObject
 {
@@ -27,6 +32,7 @@ private slots:
     void unreadableCodeTable();
     void secondCopy();
     void secondCopyWithOtherRuntimeFolder();
+    void lockLeftByADeadCopy();
     void lockThatCannotBeMade();
 };
 
@@ -161,6 +167,35 @@ void tst_startup::secondCopyWithOtherRuntimeFolder()
     QVERIFY(!created);
     QCOMPARE(prompter.texts(), QStringList{Mdlmain::SecondCopyMessage});
     QVERIFY(!db::MainConnection().isOpen());
+}
+
+// A copy that died holding the lock beside the database (a crash, a kill) does not keep the next
+// start out for good: its lock is taken over.
+void tst_startup::lockLeftByADeadCopy()
+{
+    Fixture f(false);
+    const QString databaseLock = f.path("DB/MVNDB.mdb.lock");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile lock(databaseLock);
+        ::_exit(lock.tryLock(0) ? 0 : 1); // gone without unlocking
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFileInfo::exists(databaseLock));
+
+    QTemporaryDir runtime;
+    ScriptedPrompter prompter;
+    SingleInstance instance("mavren.lock", runtime.path());
+    QWidget *window = Mdlmain::StartUp(prompter, instance, [] { return new QWidget; });
+    QVERIFY(window);
+    delete window;
+    QVERIFY(prompter.shown().isEmpty());
+    qint64 holder = 0;
+    QString host, application;
+    QVERIFY(QLockFile(databaseLock).getLockInfo(&holder, &host, &application));
+    QCOMPARE(holder, QCoreApplication::applicationPid());
 }
 
 // A runtime folder where no lock file can be made is told as it is, not as a second copy.
