@@ -7,8 +7,14 @@
 #include "core/codemeanings.h"
 #include "core/listcontrol.h"
 
-#include <QLineEdit>
+#include "core/database.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -62,6 +68,64 @@ QStringList rowTexts(const ListControl &lsv, int row)
     return texts;
 }
 
+QStringList columnTexts(const ListControl &lsv, int column)
+{
+    QStringList texts;
+    for (int row = 0; row < lsv.itemCount(); ++row)
+        texts.append(lsv.itemText(row, column));
+    return texts;
+}
+
+// `n` specialists: ID "ID001 " and so on, stored with a trailing blank that the list trims, name
+// 专家1 ..., sex alternating from 男; the catalogue shows name, sex, ID.
+bool addNumbered(const Fixture &f, int n)
+{
+    return setCatalogue(f, {"MVN_NAME", "CODE_01_ID", "MVN_IDCARD"})
+           && f.exec("with recursive k(i) as (select 1 where ? > 0 union all select i + 1 from k where i < ?) "
+                     "insert into mavren (MVN_IDCARD, MVN_NAME, CODE_01_ID) "
+                     "select printf('ID%03d ', i), '专家' || i, 2 - i % 2 from k",
+                     {n, n});
+}
+
+// `n` numbered specialists and a main window whose list fills from them.
+struct Numbered
+{
+    explicit Numbered(int n) : valid(f.isValid() && loadCodes(f) && addNumbered(f, n)) {}
+    bool refresh(const Statement &filter = {})
+    {
+        return clsListview(main).RefreshListview(main.lsvMain(), filter, &error);
+    }
+
+    Fixture f;
+    ScriptedPrompter prompter;
+    RecordingMain main{prompter};
+    ListControl &lsv = main.lsvMain();
+    QString error;
+    bool valid;
+};
+
+// Zeroes the middle leaf page of `table` in the database file: a read that walks the table breaks
+// off there. MainConnection is opened again on the damaged file.
+bool damageMiddleOf(const Fixture &f, const QString &table)
+{
+    const int pageSize = f.value("pragma page_size").toInt();
+    const int leaves = f.value("select count(*) from dbstat where name = ? and pagetype = 'leaf'", {table}).toInt();
+    const int page = f.value("select pageno from dbstat where name = ? and pagetype = 'leaf' order by pageno "
+                             "limit 1 offset ?",
+                             {table, leaves / 2})
+                         .toInt();
+    if (pageSize <= 0 || leaves < 3 || page <= 1)
+        return false;
+    db::close(db::MainConnectionName);
+    QFile file(f.path("DB/MVNDB.mdb"));
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(qint64(page - 1) * pageSize)
+        || file.write(QByteArray(pageSize, '\0')) != pageSize)
+        return false;
+    file.close();
+    QString error;
+    return db::open(db::MainConnectionName, f.path("DB/MVNDB.mdb"), db::OpenMode::ReadWrite, &error);
+}
+
 } // namespace
 
 class tst_listview : public QObject
@@ -83,6 +147,13 @@ private slots:
     void backUpHeight_data();
     void backUpHeight();
     void backUpList();
+    void rowsAcrossPages_data();
+    void rowsAcrossPages();
+    void sortSurvivesRebuild();
+    void storedValuesOfSelection();
+    void emptyListAnswersNothing();
+    void typeAheadSearch();
+    void readBreakingOffIsTold();
 };
 
 void tst_listview::cellRules_data()
@@ -477,6 +548,229 @@ void tst_listview::backUpList()
     QVERIFY(f.exec("update field set field_relate = 'mvn_zyyj_missing' where ID = 2"));
     QVERIFY(!clsListview(main).RefreshBackUpListview(bin, {}, &error));
     QVERIFY(!error.isEmpty());
+}
+
+// The rows are read a page at a time when shown: every row, on either side of a page boundary,
+// read forwards or backwards, shows the texts the cell rules give it, in stored order, whether the
+// rowids run without gaps, with the gaps of deleted rows, or far apart.
+void tst_listview::rowsAcrossPages_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("without gaps") << QString();
+    QTest::newRow("rows deleted") << "delete from mavren where rowid % 7 = 0";
+    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 2 = 0";
+}
+
+void tst_listview::rowsAcrossPages()
+{
+    QFETCH(QString, change);
+    Numbered n(300);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    if (!change.isEmpty())
+        QVERIFY(n.f.exec(change));
+    QList<int> numbers; // the specialists' numbers in stored order
+    for (const QString &id : n.f.value("select group_concat(substr(MVN_IDCARD, 3, 3) + 0) from "
+                                        "(select MVN_IDCARD from mavren order by rowid)")
+                                  .toString()
+                                  .split(','))
+        numbers.append(id.toInt());
+    QAbstractItemModelTester tester(&n.lsv.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    const ListControl &lsv = n.lsv;
+    QCOMPARE(lsv.itemCount(), numbers.size());
+    QCOMPARE(n.main.progress.values.size(), numbers.size() + 1);
+    auto expected = [&](int row) {
+        const int i = numbers.at(row);
+        return QStringList{QStringLiteral("专家%1").arg(i), i % 2 ? QStringLiteral("男") : QStringLiteral("女"),
+                           QStringLiteral("ID%1").arg(i, 3, 10, QLatin1Char('0'))};
+    };
+    for (int row = lsv.itemCount() - 1; row >= 0; --row)
+        QCOMPARE(rowTexts(lsv, row), expected(row));
+    for (int row = 0; row < lsv.itemCount(); ++row)
+        QCOMPARE(rowTexts(lsv, row), expected(row));
+}
+
+// A sorted list stays sorted, with its arrow, when it is rebuilt, and the new rows take their places.
+void tst_listview::sortSurvivesRebuild()
+{
+    Numbered n(150);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
+    QAbstractItemModelTester tester(&lsv.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QVERIFY(!lsv.header()->isSortIndicatorShown());
+
+    lsv.headerClicked(2); // the ID column, ascending
+    lsv.headerClicked(2); // descending
+    QStringList ids = columnTexts(lsv, 2);
+    QCOMPARE(ids.first(), QStringLiteral("ID150"));
+    QCOMPARE(ids.last(), QStringLiteral("ID001"));
+
+    QVERIFY(n.f.addSpecialist("ID075a", {{"MVN_NAME", "新"}, {"CODE_01_ID", 1}}));
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    ids.insert(ids.indexOf("ID075"), "ID075a");
+    QCOMPARE(columnTexts(lsv, 2), ids);
+    QCOMPARE(rowTexts(lsv, int(ids.indexOf("ID075a"))), (QStringList{"新", "男", "ID075a"}));
+    QVERIFY(lsv.header()->isSortIndicatorShown());
+    QCOMPARE(lsv.header()->sortIndicatorSection(), 2);
+    QCOMPARE(lsv.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(lsv.selectedRows(), QList<int>{0});
+
+    // A rebuild with a condition keeps the order too; equal texts keep the query's order.
+    QVERIFY2(n.refresh(Statement(" where MVN_IDCARD like ?", {"ID07%"})), qPrintable(n.error));
+    QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID079", "ID078", "ID077", "ID076", "ID075a", "ID075", "ID074",
+                                               "ID073", "ID072", "ID071", "ID070"}));
+    lsv.headerClicked(1); // sex ascending: 男 (nan) before 女 (nv), each in the order they had
+    QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID079", "ID077", "ID075a", "ID075", "ID073", "ID071", "ID078",
+                                               "ID076", "ID074", "ID072", "ID070"}));    lsv.headerClicked(1); // descending: 女 first, equal texts still in the order they had
+    QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID078", "ID076", "ID074", "ID072", "ID070", "ID079", "ID077",
+                                               "ID075a", "ID075", "ID073", "ID071"}));
+}
+
+// Commands read the stored values of the selected rows in one go, in list order, whatever the
+// cells show and however the selection spans the pages.
+void tst_listview::storedValuesOfSelection()
+{
+    Numbered n(300);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QString error;
+    lsv.clearSelection();
+    lsv.setItemSelected(299, true);
+    lsv.setRowsSelected(60, 10, true);
+    lsv.setItemSelected(5, true);
+    QStringList stored{"ID006 "};
+    for (int i = 61; i <= 70; ++i)
+        stored.append(QStringLiteral("ID%1 ").arg(i, 3, 10, QLatin1Char('0')));
+    stored.append("ID300 ");
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), stored);
+    QStringList shown;
+    for (const QString &id : stored)
+        shown.append(id.trimmed());
+    QCOMPARE(lsv.selectedTexts(2), shown);
+    const auto values = lsv.selectedStoredValues({2, 1}, &error);
+    QVERIFY2(values, qPrintable(error));
+    QCOMPARE(int(values->size()), 12);
+    QCOMPARE(values->front().row, 5);
+    QCOMPARE(values->front().values, (QVariantList{"ID006 ", 2}));
+    QCOMPARE(values->back().row, 299);
+
+    // After a sort the selection follows its rows, and reads back in the new order.
+    lsv.headerClicked(2);
+    lsv.headerClicked(2);
+    std::reverse(stored.begin(), stored.end());
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), stored);
+
+    lsv.selectAll();
+    const auto all = lsv.selectedIdNumbers(&error);
+    QVERIFY2(all, qPrintable(error));
+    QCOMPARE(all->size(), 300);
+    QCOMPARE(all->first(), QStringLiteral("ID300 "));
+    QCOMPARE(all->last(), QStringLiteral("ID001 "));
+
+    // A row is found by its stored value, not by its text.
+    QCOMPARE(lsv.rowsWithStoredValue(2, "ID150 "), std::optional<QList<int>>(QList<int>{150}));
+    QCOMPARE(lsv.rowsWithStoredValue(2, "ID150"), std::optional<QList<int>>(QList<int>{}));
+
+    // A row whose record has gone since the fill has nothing to address.
+    QVERIFY(n.f.exec("delete from mavren where MVN_IDCARD = 'ID150 '"));
+    lsv.clearSelection();
+    lsv.setRowsSelected(149, 3, true);
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}),
+             (QStringList{"ID151 ", "ID149 "}));
+}
+
+void tst_listview::emptyListAnswersNothing()
+{
+    Numbered n(0);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
+    QAbstractItemModelTester tester(&lsv.listModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QString error;
+    QCOMPARE(lsv.itemCount(), 0);
+    lsv.selectAll();
+    QCOMPARE(lsv.selectedIdNumbers(&error), std::optional<QStringList>(QStringList{}));
+    QVERIFY(lsv.selectedTexts(2).isEmpty());
+    QCOMPARE(lsv.rowsWithStoredValue(2, "x"), std::optional<QList<int>>(QList<int>{}));
+    lsv.headerClicked(0);
+    QCOMPARE(lsv.itemCount(), 0);
+    lsv.keyboardSearch("x");
+    QCOMPARE(lsv.currentItem(), -1);
+}
+
+// Typing a name's first character moves to the next row that starts with it, however far.
+void tst_listview::typeAheadSearch()
+{
+    Numbered n(3000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    QVERIFY(n.f.exec("update mavren set MVN_NAME = '李四' where MVN_IDCARD = 'ID2500 '"));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QCOMPARE(lsv.currentItem(), 0);
+    lsv.keyboardSearch(QStringLiteral("李"));
+    QCOMPARE(lsv.currentItem(), 2499);
+    QCOMPARE(lsv.selectedRows(), QList<int>{2499});
+}
+
+// A damaged table: a read that breaks off keeps the rows read and says so with the database's
+// text; rows that cannot be read later are told too; a count that fails is told as it is.
+void tst_listview::readBreakingOffIsTold()
+{
+    Numbered n(2000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    const Fixture &f = n.f;
+    QVERIFY(f.exec("update mavren set MVN_COMPANY = printf('%.200c', '所')"));
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, MVN_COMPANY, DelDate) "
+                   "select MVN_IDCARD, MVN_NAME, MVN_COMPANY, '2024-03-01 10:00:00' from mavren"));
+    if (!f.value("select count(*) from pragma_module_list where name = 'dbstat'").toBool())
+        QSKIP("SQLite without dbstat");
+    RecordingMain &main = n.main;
+    ListControl &sorted = n.lsv;
+    QString error;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    sorted.headerClicked(2); // sorted by the ID: a rebuild reads that column from the table
+    ListControl bin;
+    QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
+    bin.headerClicked(2);
+    QVERIFY(damageMiddleOf(f, "mavren"));
+    QVERIFY(damageMiddleOf(f, "BackUp"));
+
+    main.progress.values.clear();
+    QVERIFY(!clsListview(main).RefreshListview(sorted, {}, &error));
+    QVERIFY2(error.contains("malformed"), qPrintable(error));
+    const int kept = sorted.itemCount();
+    QVERIFY2(error.startsWith(QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录").arg(kept)),
+             qPrintable(error));
+    QVERIFY(kept > 0 && kept < 2000);
+    QCOMPARE(main.statusText(), QStringLiteral("共%1个专家").arg(kept));
+    QCOMPARE(main.progress.values.last(), 0.0);
+    QCOMPARE(rowTexts(sorted, 0), (QStringList{"专家1", "男", "ID001"}));
+
+    // Unsorted, every row's key is known without the damaged page; the rows on it tell when they
+    // are read.
+    ListControl lsv;
+    QVERIFY2(clsListview(main).RefreshListview(lsv, {}, &error), qPrintable(error));
+    QCOMPARE(lsv.itemCount(), 2000);
+    QSignalSpy failed(&lsv, &ListControl::readFailed);
+    for (int row = 0; row < lsv.itemCount(); ++row)
+        lsv.itemText(row);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.first().first().toString().contains("malformed"), qPrintable(failed.first().first().toString()));
+
+    // A condition is counted on the table itself: the count fails before any row, and is told.
+    main.setStatusText("kept");
+    QVERIFY(!clsListview(main).RefreshListview(lsv, Statement(" where MVN_NAME <> ?", {"x"}), &error));
+    QVERIFY2(error.contains("malformed"), qPrintable(error));
+    QCOMPARE(lsv.itemCount(), 0);
+    QCOMPARE(main.statusText(), QStringLiteral("kept"));
+
+    QVERIFY(!clsListview(main).RefreshBackUpListview(bin, {}, &error));
+    QVERIFY2(error.contains("malformed"), qPrintable(error));
+    QVERIFY(bin.itemCount() > 0 && bin.itemCount() < 2000);
+    QVERIFY2(error.startsWith(QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录").arg(bin.itemCount())),
+             qPrintable(error));
 }
 
 QTEST_MAIN(tst_listview)

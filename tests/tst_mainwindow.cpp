@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 
 namespace {
@@ -77,6 +78,8 @@ private slots:
     void recordCommands();
     void binCommands();
     void sortByHeader();
+    void listFillsWindow_data();
+    void listFillsWindow();
     void enabledState();
     void importRebuild();
     void failedRebuildIsReported();
@@ -373,6 +376,42 @@ void tst_mainwindow::sortByHeader()
     QCOMPARE(names(lsv), (QStringList{"9", "3", "2", "10"}));
     QCOMPARE(lsv.currentItem(), 0);
     QCOMPARE(lsv.selectedRows(), QList<int>{0});
+}
+
+// The list takes the room between the toolbar and the status line, whatever the window's size.
+void tst_mainwindow::listFillsWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1000x600") << QSize(1000, 600);
+    QTest::newRow("1920x1080") << QSize(1920, 1080);
+}
+
+void tst_mainwindow::listFillsWindow()
+{
+    QFETCH(QSize, size);
+    QVERIFY(m_fixture->addSpecialist("A1", {{"MVN_NAME", "张伟"}}));
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    main.setWindowState(Qt::WindowNoState);
+    main.resize(size);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    if (main.size() != size)
+        QSKIP("the platform does not give the window that size");
+    const ListControl &lsv = main.lsvMain();
+    auto check = [&] {
+        const QWidget *client = main.centralWidget();
+        const QRect list = lsv.geometry();
+        QVERIFY(list.top() >= main.findChild<QWidget *>("toolbar")->geometry().bottom());
+        QCOMPARE(list.bottom(), client->height() - 1);
+        QCOMPARE(list.left(), client->width() - 1 - list.right());
+        QVERIFY(list.width() > size.width() - 20);
+        // Its last rows and its scroll bar stay clear of the status line.
+        QCOMPARE(lsv.mapTo(&main, QPoint(0, lsv.height())).y(), main.statusBar()->geometry().top());
+    };
+    check();
+    main.refreshList({});
+    check();
 }
 
 // Disabling the main window leaves its secondary windows usable; a guard enables it again.

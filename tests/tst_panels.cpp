@@ -379,7 +379,7 @@ void tst_panels::candidateCells()
                      "values ('K1', '甲', '  padded  ', '0-0', 2, 3, 2, 0, 2, 1960, 5)"));
     ListControl lsv;
     QString error;
-    const auto fields = panels::candidateFieldList(&error);
+    const auto fields = panels::candidateFields(&error);
     QVERIFY2(fields, qPrintable(error));
     QVERIFY2(clsListview::RefreshColumn(lsv, &error), qPrintable(error));
     QVERIFY2(panels::FillCandidateRows(lsv, panels::unplacedStatement(*fields), &error), qPrintable(error));

@@ -5,6 +5,7 @@
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
+#include "core/codemeanings.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
@@ -12,6 +13,9 @@
 #include "records/bincommands.h"
 #include "records/deletion.h"
 #include "records/frmbackup.h"
+#include "records/frmmavreninfo.h"
+#include "records/idchange.h"
+#include "records/recordcommands.h"
 #include "records/recyclebin.h"
 
 #include <QDir>
@@ -85,6 +89,9 @@ private slots:
     void entryWithoutDeletionTime();
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
+
+    void storedIdAroundBlanks_data();
+    void storedIdAroundBlanks();
 };
 
 void tst_recyclebin::deleteThreeSelected()
@@ -584,6 +591,83 @@ void tst_recyclebin::photoFoldersWithLinksAndFifos()
     QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
     QVERIFY(QFileInfo(f.path("DelPhoto/" + idOf(2))).exists());
     QVERIFY(outsideIntact());
+}
+
+void tst_recyclebin::storedIdAroundBlanks_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::newRow("blanks around") << " 110101198001010011 ";
+    QTest::newRow("tab after") << "110101198001010011\t";
+    QTest::newRow("tab and blank before") << "\t 110101198001010011";
+}
+
+// The lists trim the ID column; every command finds the record by the ID as stored, and never the
+// record whose ID is the trimmed text.
+void tst_recyclebin::storedIdAroundBlanks()
+{
+    QFETCH(QString, id);
+    const QString trimmed = id.trimmed();
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QString error;
+    QVERIFY2(CodeMeanings().load(f.db(), &error), qPrintable(error));
+    QVERIFY(f.addSpecialist(id, {{"MVN_NAME", "甲"}}));
+    QVERIFY(f.addSpecialist(trimmed, {{"MVN_NAME", "乙"}}));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    main.onRefresh = [&](ListControl &lsv, const Statement &filter) {
+        QString failure;
+        QVERIFY2(clsListview(main).RefreshListview(lsv, filter, &failure), qPrintable(failure));
+    };
+    main.refreshList({});
+    ListControl &lsv = main.lsvMain();
+    QCOMPARE(lsv.itemText(0, 2), trimmed);
+    QCOMPARE(lsv.itemText(1, 2), trimmed);
+    auto nameOf = [&](const QString &key) {
+        return f.value("select MVN_NAME from mavren where MVN_IDCARD = ?", {key}).toString();
+    };
+
+    // Open.
+    selectOnly(lsv, {0});
+    QPointer<frmMavrenInfo> form = records::openRecordForm(main, QStringLiteral("EDIT"));
+    QVERIFY2(form, qPrintable(prompter.lastText()));
+    QCOMPARE(form->text(1), QStringLiteral("甲"));
+    form->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(lsv.selectedRows(), QList<int>{0});
+
+    // Change of ID number: the stored number is re-keyed, the other record stays.
+    const QString newId = QStringLiteral("22010119900101003X");
+    prompter.answerInput(newId);
+    changeIdNumber(main, prompter);
+    QCOMPARE(nameOf(newId), QStringLiteral("甲"));
+    QCOMPARE(nameOf(trimmed), QStringLiteral("乙"));
+    QVERIFY(f.exec("update mavren set MVN_IDCARD = ? where MVN_IDCARD = ?", {id, newId}));
+    main.refreshList({});
+
+    // Delete.
+    selectOnly(lsv, {0});
+    prompter.answer(Answer::Yes);
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+    QCOMPARE(f.value("select count(*) from mavren where MVN_IDCARD = ?", {id}).toInt(), 0);
+    QCOMPARE(nameOf(trimmed), QStringLiteral("乙"));
+    QCOMPARE(f.value("select MVN_IDCARD from BackUp").toString(), id);
+
+    // Restore, then purge, from the bin's own list.
+    ListControl bin;
+    QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
+    QCOMPARE(bin.itemText(0, 2), trimmed);
+    selectOnly(bin, {0});
+    ProgressValue bar;
+    int restored = 0;
+    QCOMPARE(recyclebin::restoreSelected(bin, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    QCOMPARE(restored, 1);
+    QCOMPARE(nameOf(id), QStringLiteral("甲"));
+    QCOMPARE(nameOf(trimmed), QStringLiteral("乙"));
+    QVERIFY2(recyclebin::purgeSelected(bin, bar, &error), qPrintable(error));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QVERIFY(prompter.verifyDone());
 }
 
 QTEST_MAIN(tst_recyclebin)

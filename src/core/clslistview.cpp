@@ -11,11 +11,8 @@
 #include "twips.h"
 #include "windowplacement.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSet>
 #include <QSqlRecord>
-#include <array>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -66,33 +63,6 @@ QString plainText(const QVariant &value)
     return text.trimmed();
 }
 
-// Shares equal texts of one column (units, posts, dates repeat a great deal), so that a large list
-// holds and frees far fewer strings. A column with many different texts soon stops being looked up.
-class ColumnTexts
-{
-public:
-    QString share(QString text)
-    {
-        if (m_full)
-            return text;
-        const auto found = m_seen.constFind(text);
-        if (found != m_seen.cend())
-            return *found;
-        if (m_seen.size() >= Limit) {
-            m_full = true;
-            m_seen = {};
-            return text;
-        }
-        m_seen.insert(text);
-        return text;
-    }
-
-private:
-    static constexpr int Limit = 2048;
-    QSet<QString> m_seen;
-    bool m_full = false;
-};
-
 // The item's own text: untrimmed, Null as empty.
 QString itemText(const QVariant &value)
 {
@@ -113,8 +83,8 @@ void place(ListControl &lsv, const QRect &twipsRect)
     lsv.setVisible(true);
 }
 
-// Adds one header per catalogue row and answers the comma-joined select list.
-std::optional<QString> addCatalogueColumns(ListControl &lsv, const QString &catalogue, QString *error)
+// Adds one header per catalogue row and answers the select list.
+std::optional<QStringList> addCatalogueColumns(ListControl &lsv, const QString &catalogue, QString *error)
 {
     const auto rows = dbRecord::GetRows(Statement(catalogue), error);
     if (!rows)
@@ -124,22 +94,124 @@ std::optional<QString> addCatalogueColumns(ListControl &lsv, const QString &cata
         lsv.addColumnHeader(row.value(0).toString(), row.value(1).toInt());
         select.append(row.value(2).toString());
     }
-    return select.join(QLatin1Char(','));
+    return select;
 }
 
-Statement rowQueryOf(const QString &selectList, const QString &table, const Statement &condition)
+// The main list's cell rules: codes decoded, a group through its parent code.
+class MainCellRules : public CellRules
 {
-    Statement rowQuery(QStringLiteral("select ") + selectList + QStringLiteral(" FROM ") + table);
-    if (!condition.isEmpty())
-        rowQuery += condition;
-    return rowQuery;
+public:
+    void setColumns(const QSqlRecord &columns) override
+    {
+        m_rules.assign(size_t(columns.count()), ColumnRule());
+        for (int k = 1; k < columns.count(); ++k)
+            m_rules[size_t(k)] = ruleFor(columns.fieldName(k));
+    }
+
+    QList<int> sourcesOf(int column) const override
+    {
+        if (column < 1 || rule(column).kind != ColumnRule::Kind::Group)
+            return {column};
+        QList<int> sources;
+        for (int j = 1; j < column - 1; ++j) {
+            if (isParentOf(j, column))
+                sources.append(j);
+        }
+        sources.append(column - 1);
+        sources.append(column);
+        return sources;
+    }
+
+    QString cell(int column, const QVariantList &values) const override
+    {
+        const QVariant &value = values.at(column);
+        if (column == 0)
+            return itemText(value);
+        if (value.isNull())
+            return QString(); // rule a
+        const ColumnRule &rule = this->rule(column);
+        switch (rule.kind) {
+        case ColumnRule::Kind::Flat: {
+            const auto code = toInt16(value);
+            return code ? CodeMeaningAt(CodeMeanings().member(rule.table), *code) : QString();
+        }
+        case ColumnRule::Kind::Group: {
+            if (rememberedParent(column, values) == 0)
+                return QString();
+            // The group's code is 100 × the column before it + its own number; the group arrays
+            // are indexed by code, one below the number looked up.
+            const auto p = toInt16(values.at(column - 1));
+            const auto v = toInt16(value);
+            return p && v ? CodeMeaningAt(CodeMeanings().member(rule.table), 100 * *p + *v + 1) : QString();
+        }
+        case ColumnRule::Kind::Plain:
+            break;
+        }
+        return plainText(value);
+    }
+
+private:
+    const ColumnRule &rule(int column) const
+    {
+        static const ColumnRule plain;
+        return column >= 0 && size_t(column) < m_rules.size() ? m_rules[size_t(column)] : plain;
+    }
+
+    // Column j is a parent code column (CODE_11_ID, 13, 15) of group column k's kind.
+    bool isParentOf(int j, int k) const
+    {
+        return rule(j).kind == ColumnRule::Kind::Flat && rule(j).parent >= 0 && rule(j).parent == rule(k).parent;
+    }
+
+    // The parent code that the row's columns before the group remember: the last non-Null one.
+    int rememberedParent(int column, const QVariantList &values) const
+    {
+        int parent = 0;
+        for (int j = 1; j < column; ++j) {
+            if (isParentOf(j, column) && !values.at(j).isNull())
+                parent = toInt16(values.at(j)).value_or(0);
+        }
+        return parent;
+    }
+
+    std::vector<ColumnRule> m_rules;
+};
+
+// The recycle-bin list's cell rules: nothing decoded.
+class BackUpCellRules : public CellRules
+{
+public:
+    QString cell(int column, const QVariantList &values) const override
+    {
+        return column == 0 ? itemText(values.at(column)) : plainText(values.at(column));
+    }
+};
+
+// True for a complete fill. One that broke off keeps the rows read, and `error` tells the user
+// that the list is not complete.
+bool complete(ListControl::FillResult filled, const ListControl &lsv, QString *error)
+{
+    if (filled == ListControl::FillResult::Complete)
+        return true;
+    if (error)
+        *error = QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录：\n").arg(lsv.itemCount()) + *error;
+    return false;
 }
 
 } // namespace
 
-QRect clsListview::mainListGeometry(int screenWidthTwips)
+QRect clsListview::mainListGeometry(const QSize &client)
 {
-    return QRect(50, 600, screenWidthTwips - 100, 9500);
+    const int left = twips::toPixelsX(50);
+    const int top = twips::toPixelsY(600);
+    return QRect(left, top, std::max(0, client.width() - 2 * left), std::max(0, client.height() - top));
+}
+
+void clsListview::placeMainList(ListControl &lsv)
+{
+    if (const QWidget *client = lsv.parentWidget())
+        lsv.setGeometry(mainListGeometry(client->size()));
+    lsv.setVisible(true);
 }
 
 int clsListview::backUpListHeight(int screenHeightTwips)
@@ -154,81 +226,28 @@ QRect clsListview::backUpListGeometry(int screenHeightTwips)
 
 bool clsListview::RefreshListview(ListControl &lsv, const Statement &SqlSelect, QString *error)
 {
-    place(lsv, mainListGeometry(twips::screenWidth()));
+    placeMainList(lsv);
     resetList(lsv);
     SetListViewLedgerRows(lsv, LedgerYellow, LedgerGrey, 0, 1);
 
     const auto selectList = addCatalogueColumns(lsv, MainCatalogue, error);
     if (!selectList)
         return false;
-    const Statement rowQuery = rowQueryOf(*selectList, QStringLiteral("MAVREN"), SqlSelect);
-    const auto total = dbRecord::GetRSCount(rowQuery, error);
+    const ListQuery query{QStringLiteral("MAVREN"), *selectList, SqlSelect};
+    const auto total = dbRecord::GetRSCount(query.rowQuery(), error);
     if (!total)
         return false;
     m_main.lsvMain().setToolTip(*total == 0 ? QString() : MainListTip);
 
-    QSqlQuery query(db::MainConnection());
-    if (!db::select(query, rowQuery, error))
-        return false;
-
-    const QSqlRecord record = query.record();
-    const int columns = record.count();
-    std::vector<ColumnRule> rules(columns);
-    for (int k = 1; k < columns; ++k)
-        rules[k] = ruleFor(record.fieldName(k));
-    std::array<const QStringList *, CodeDictionary::TableCount + 1> meanings{};
-    for (int n = 1; n <= CodeDictionary::TableCount; ++n)
-        meanings[n] = &CodeMeanings().member(n);
-
-    std::vector<ColumnTexts> shared(columns);
     IProgressSink &bar = m_main.PgrBar();
-    const int maximum = bar.maximum();
-    std::vector<QStringList> rows;
-    rows.reserve(size_t(std::max(0, *total)));
-    int i = 1;
-    while (query.next()) {
-        std::array<int, 3> parents{0, 0, 0};
-        QStringList cells;
-        cells.reserve(columns);
-        QVariant previous = query.value(0);
-        cells.append(itemText(previous));
-        for (int k = 1; k < columns; ++k) {
-            const QVariant value = query.value(k);
-            const ColumnRule &rule = rules[k];
-            QString cell;
-            if (value.isNull()) {
-                // rule a
-            } else if (rule.kind == ColumnRule::Kind::Flat) {
-                const auto code = toInt16(value);
-                if (code)
-                    cell = CodeMeaningAt(*meanings[rule.table], *code);
-                if (rule.parent >= 0)
-                    parents[rule.parent] = code.value_or(0);
-            } else if (rule.kind == ColumnRule::Kind::Group) {
-                if (parents[rule.parent] != 0) {
-                    // The group's code is 100 × the column before it + its own number; the
-                    // group arrays are indexed by code, one below the number looked up.
-                    const auto p = toInt16(previous);
-                    const auto v = toInt16(value);
-                    if (p && v)
-                        cell = CodeMeaningAt(*meanings[rule.table], 100 * *p + *v + 1);
-                }
-            } else {
-                cell = shared[k].share(plainText(value));
-            }
-            cells.append(std::move(cell));
-            previous = value;
-        }
-        rows.push_back(std::move(cells));
-        bar.setProgress(progressAfter(i, *total, maximum));
-        ++i;
-    }
-
-    lsv.addItems(std::move(rows));
+    const auto filled = lsv.fill(query, std::make_shared<MainCellRules>(), error, *total, &bar);
+    if (filled == ListControl::FillResult::Failed)
+        return false;
     bar.setProgress(0);
     m_main.setStatusText(QStringLiteral("共") + QString::number(lsv.itemCount()) + QStringLiteral("个专家"));
     lsv.setMultiSelect(true);
-    return true;
+    lsv.selectFirstRow();
+    return complete(filled, lsv, error);
 }
 
 void clsListview::SetListViewLedgerRows(ListControl &lv, const QColor &Bar1Color, const QColor &Bar2Color,
@@ -273,35 +292,23 @@ bool clsListview::RefreshBackUpListview(ListControl &lsv, const Statement &SqlSe
     resetList(lsv);
     SetListViewLedgerRows(lsv, LedgerYellow, LedgerGrey, 0, 1);
 
-    const auto selectList = addCatalogueColumns(lsv, BackUpCatalogue, error);
+    auto selectList = addCatalogueColumns(lsv, BackUpCatalogue, error);
     if (!selectList)
         return false;
     lsv.addColumnHeader(QStringLiteral("删除时间"), 3500);
-    const Statement rowQuery = rowQueryOf(*selectList + QStringLiteral(",DelDate"), QStringLiteral("BackUp"), SqlSelect);
-    const auto total = dbRecord::GetRSCount(rowQuery, error);
+    selectList->append(QStringLiteral("DelDate"));
+    const ListQuery query{QStringLiteral("BackUp"), *selectList, SqlSelect};
+    const auto total = dbRecord::GetRSCount(query.rowQuery(), error);
     if (!total)
         return false;
-    QSqlQuery query(db::MainConnection());
-    if (!db::select(query, rowQuery, error))
-        return false;
 
-    const int columns = query.record().count();
     IProgressSink &bar = m_main.PgrBar();
-    const int maximum = bar.maximum();
-    std::vector<QStringList> rows;
-    int i = 1;
-    while (query.next()) {
-        QStringList cells;
-        cells.reserve(columns);
-        cells.append(itemText(query.value(0)));
-        for (int k = 1; k < columns; ++k)
-            cells.append(plainText(query.value(k)));
-        rows.push_back(std::move(cells));
-        bar.setProgress(progressAfter(i, *total, maximum));
-        ++i;
-    }
-    lsv.addItems(std::move(rows));
+    const auto filled = lsv.fill(query, std::make_shared<BackUpCellRules>(), error, *total, &bar);
+    if (filled == ListControl::FillResult::Failed)
+        return false;
     bar.setProgress(0);
     lsv.setMultiSelect(true);
-    return true;
+    // The bin's tooltip promises its first row too.
+    lsv.selectFirstRow();
+    return complete(filled, lsv, error);
 }

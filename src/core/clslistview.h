@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class IMainWindow;
@@ -31,7 +32,9 @@ public:
     explicit clsListview(IMainWindow &main) : m_main(main) {}
 
     // Rebuilds `lsv` from the shown catalogue columns and the rows of mavren that `SqlSelect`
-    // selects, codes decoded. Fails (with `error`) only before the first row.
+    // selects, codes decoded; the first row is current and selected. Fails (with `error`) before
+    // the first row, and when the read breaks off later: the list then keeps the rows read and
+    // `error` says that it is not complete.
     bool RefreshListview(ListControl &lsv, const Statement &SqlSelect = {}, QString *error = nullptr);
 
     // Alternating row bands in the two colours.
@@ -46,11 +49,15 @@ public:
     static bool RefreshCommonListview(ListControl &lsv, QString *error = nullptr);
     static bool RefreshColumn(ListControl &lsv, QString *error = nullptr);
 
-    // Rebuilds the recycle-bin list: the three fixed columns and the deletion time, undecoded.
+    // Rebuilds the recycle-bin list: the three fixed columns and the deletion time, undecoded;
+    // fails as RefreshListview does.
     bool RefreshBackUpListview(ListControl &lsv, const Statement &SqlSelect = {}, QString *error = nullptr);
 
-    // Places, in twips: the main list, and the recycle-bin list on a screen of the given height.
-    static QRect mainListGeometry(int screenWidthTwips);
+    // The main list fills its window's client area (`client`, in pixels) below the toolbar, with
+    // 50 twips on either side; on the designed screen that is the 9500 twips high list.
+    static QRect mainListGeometry(const QSize &client);
+    static void placeMainList(ListControl &lsv);
+    // The recycle-bin list on a screen of the given height, in twips.
     static int backUpListHeight(int screenHeightTwips);
     static QRect backUpListGeometry(int screenHeightTwips);
 

@@ -1,17 +1,41 @@
 #include "listcontrol.h"
 
+#include "progress.h"
 #include "twips.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <algorithm>
 #include <numeric>
 
+namespace {
+
+// Rows read together for the view, and how many such pages are kept.
+constexpr int PageRows = 64;
+constexpr size_t KeptPages = 32;
+// Rows whose searched column is read together by the type-ahead search.
+constexpr int SearchRows = 2048;
+
+std::span<const qint64> slice(const std::vector<qint64> &keys, int first, int count)
+{
+    return std::span<const qint64>(keys).subspan(size_t(first), size_t(count));
+}
+
+} // namespace
+
+QModelIndex ListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || size_t(row) >= m_keys.size() || size_t(column) >= m_columns.size())
+        return {};
+    return createIndex(row, column);
+}
+
 int ListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(m_keys.size());
 }
 
 int ListModel::columnCount(const QModelIndex &parent) const
@@ -35,6 +59,57 @@ QVariant ListModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
+QModelIndexList ListModel::match(const QModelIndex &start, int role, const QVariant &value, int hits,
+                                 Qt::MatchFlags flags) const
+{
+    const Qt::MatchFlags type = flags & Qt::MatchTypeMask;
+    const bool textMatch = type == Qt::MatchFixedString || type == Qt::MatchContains || type == Qt::MatchStartsWith
+                           || type == Qt::MatchEndsWith;
+    if (role != Qt::DisplayRole || !textMatch || (flags & Qt::MatchRecursive) || !start.isValid()
+        || start.parent().isValid() || !m_rows)
+        return QAbstractTableModel::match(start, role, value, hits, flags);
+
+    const QString wanted = value.toString();
+    const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    auto matches = [&](const QString &text) {
+        switch (int(type)) {
+        case Qt::MatchFixedString:
+            return text.compare(wanted, cs) == 0;
+        case Qt::MatchContains:
+            return text.contains(wanted, cs);
+        case Qt::MatchStartsWith:
+            return text.startsWith(wanted, cs);
+        default:
+            return text.endsWith(wanted, cs);
+        }
+    };
+    const int column = start.column();
+    QModelIndexList found;
+    // Answers true once enough rows are found or the column cannot be read.
+    auto search = [&](int first, int end) {
+        std::vector<QString> texts;
+        for (int block = first; block < end; block += SearchRows) {
+            const int count = std::min(SearchRows, end - block);
+            QString error;
+            if (!m_rows->column(slice(m_keys, block, count), column, &texts, &error)) {
+                emit const_cast<ListModel *>(this)->readFailed(error);
+                return true;
+            }
+            for (int i = 0; i < count; ++i) {
+                if (matches(texts[size_t(i)])) {
+                    found.append(index(block + i, column));
+                    if (hits != -1 && found.size() >= hits)
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    if (!search(start.row(), rowCount()) && (flags & Qt::MatchWrap))
+        search(0, start.row());
+    return found;
+}
+
 void ListModel::clearColumns()
 {
     if (m_columns.empty())
@@ -46,11 +121,16 @@ void ListModel::clearColumns()
 
 void ListModel::clearRows()
 {
-    if (m_rows.empty())
+    if (m_keys.empty()) {
+        m_rows.reset();
+        dropPages();
         return;
+    }
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_keys.clear();
+    m_keys.shrink_to_fit();
+    m_rows.reset();
+    dropPages();
     endResetModel();
 }
 
@@ -62,58 +142,159 @@ void ListModel::addColumn(const QString &caption, int widthTwips)
     endInsertColumns();
 }
 
+void ListModel::setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows)
+{
+    beginResetModel();
+    m_keys = std::move(keys);
+    m_rows = std::move(rows);
+    dropPages();
+    m_failureTold = false;
+    endResetModel();
+}
+
 void ListModel::appendRows(std::vector<QStringList> &&rows)
 {
     if (rows.empty())
         return;
-    const int first = int(m_rows.size());
-    beginInsertRows({}, first, first + int(rows.size()) - 1);
-    if (m_rows.empty()) {
-        m_rows = std::move(rows);
-    } else {
-        m_rows.insert(m_rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    auto texts = std::dynamic_pointer_cast<const TextRows>(m_rows);
+    if (!texts) {
+        // Rows given as texts follow rows given as texts only.
+        clearRows();
+        texts = std::make_shared<const TextRows>();
+        m_rows = texts;
     }
+    const int count = int(rows.size());
+    const int at = rowCount();
+    const qint64 firstKey = const_cast<TextRows &>(*texts).append(std::move(rows));
+    beginInsertRows({}, at, at + count - 1);
+    for (int i = 0; i < count; ++i)
+        m_keys.push_back(firstKey + i);
+    dropPages();
     endInsertRows();
 }
 
-const QString &ListModel::cell(int row, int column) const
+const ListModel::Page &ListModel::page(int number) const
 {
-    static const QString empty;
-    if (row < 0 || row >= int(m_rows.size()))
-        return empty;
-    const QStringList &cells = m_rows[row];
-    return column >= 0 && column < cells.size() ? cells.at(column) : empty;
+    for (size_t i = m_pages.size(); i-- > 0;) {
+        if (m_pages[i].number == number) {
+            std::rotate(m_pages.begin() + qsizetype(i), m_pages.begin() + qsizetype(i) + 1, m_pages.end());
+            return m_pages.back();
+        }
+    }
+    const int first = number * PageRows;
+    const int count = std::min(PageRows, rowCount() - first);
+    Page read{number, {}};
+    QString error;
+    if (!m_rows || !m_rows->cells(slice(m_keys, first, count), &read.rows, &error)) {
+        read.rows.assign(size_t(count), QStringList());
+        if (m_rows && !m_failureTold) {
+            m_failureTold = true;
+            emit const_cast<ListModel *>(this)->readFailed(error);
+        }
+    }
+    if (m_pages.size() >= KeptPages)
+        m_pages.erase(m_pages.begin());
+    m_pages.push_back(std::move(read));
+    return m_pages.back();
 }
 
-void ListModel::sortRows(int column, Qt::SortOrder order)
+void ListModel::dropPages()
 {
+    m_pages.clear();
+}
+
+QString ListModel::cell(int row, int column) const
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    return page(row / PageRows).rows[size_t(row % PageRows)].value(column);
+}
+
+std::vector<qint64> ListModel::keysOf(const QList<int> &rows) const
+{
+    std::vector<qint64> keys;
+    keys.reserve(size_t(rows.size()));
+    for (const int row : rows) {
+        if (row >= 0 && row < rowCount())
+            keys.push_back(m_keys[size_t(row)]);
+    }
+    return keys;
+}
+
+std::vector<int> ListModel::sortedOrder(const std::vector<QString> &texts, Qt::SortOrder order)
+{
+    // Names, units and codes repeat: each different text gets its collator key and its rank once,
+    // and the rows are then sorted by rank, equal ranks in the order the rows had.
+    QHash<QString, int> seen;
+    seen.reserve(qsizetype(texts.size()));
+    std::vector<int> textOf(texts.size());
+    std::vector<QString> different;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        auto found = seen.constFind(texts[i]);
+        if (found == seen.cend()) {
+            found = seen.insert(texts[i], int(different.size()));
+            different.push_back(texts[i]);
+        }
+        textOf[i] = *found;
+    }
+    seen.clear();
+
     QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(m_rows.size());
-    for (int row = 0; row < int(m_rows.size()); ++row)
-        keys.push_back(collator.sortKey(cell(row, column)));
-    std::vector<int> permutation(m_rows.size());
-    std::iota(permutation.begin(), permutation.end(), 0);
-    std::stable_sort(permutation.begin(), permutation.end(), [&](int a, int b) {
-        return order == Qt::AscendingOrder ? keys[a].compare(keys[b]) < 0 : keys[b].compare(keys[a]) < 0;
-    });
+    keys.reserve(different.size());
+    for (const QString &text : different)
+        keys.push_back(collator.sortKey(text));
+    std::vector<int> byKey(different.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+    // Texts the collator holds equal share a rank.
+    std::vector<int> rank(different.size());
+    for (size_t i = 0; i < byKey.size(); ++i) {
+        const bool same = i > 0 && keys[byKey[i - 1]].compare(keys[byKey[i]]) == 0;
+        rank[byKey[i]] = same ? rank[byKey[i - 1]] : int(i);
+    }
+
+    // Rank and place in one number, so that one plain sort orders the rows.
+    const bool ascending = order == Qt::AscendingOrder;
+    std::vector<quint64> ordered(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const int r = rank[size_t(textOf[i])];
+        ordered[i] = quint64(ascending ? r : int(different.size()) - r) << 32 | quint64(i);
+    }
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<int> permutation(texts.size());
+    for (size_t i = 0; i < ordered.size(); ++i)
+        permutation[i] = int(ordered[i] & 0xffffffffu);
+    return permutation;
+}
+
+bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
+{
+    if (!m_rows || m_keys.empty())
+        return true;
+    std::vector<QString> texts;
+    if (!m_rows->column(m_keys, column, &texts, error))
+        return false;
+    const std::vector<int> permutation = sortedOrder(texts, order);
+    texts = {};
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
-    std::vector<int> newRowOf(m_rows.size());
-    std::vector<QStringList> sorted;
-    sorted.reserve(m_rows.size());
-    for (int i = 0; i < int(permutation.size()); ++i) {
-        newRowOf[permutation[i]] = i;
-        sorted.push_back(std::move(m_rows[permutation[i]]));
+    std::vector<int> newRowOf(m_keys.size());
+    std::vector<qint64> sorted(m_keys.size());
+    for (size_t i = 0; i < permutation.size(); ++i) {
+        newRowOf[size_t(permutation[i])] = int(i);
+        sorted[i] = m_keys[size_t(permutation[i])];
     }
-    m_rows = std::move(sorted);
+    m_keys = std::move(sorted);
+    dropPages();
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before)
-        after.append(this->index(newRowOf[index.row()], index.column()));
+        after.append(this->index(newRowOf[size_t(index.row())], index.column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
 }
 
 ListControl::ListControl(QWidget *parent) : QTreeView(parent)
@@ -135,6 +316,7 @@ ListControl::ListControl(QWidget *parent) : QTreeView(parent)
         if (index.isValid())
             emit itemDoubleClicked(index.row());
     });
+    connect(&m_model, &ListModel::readFailed, this, &ListControl::readFailed);
 }
 
 void ListControl::clearColumnHeaders() { m_model.clearColumns(); }
@@ -151,15 +333,44 @@ QString ListControl::columnCaption(int column) const
     return m_model.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
 }
 
+ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_ptr<CellRules> rules, QString *error,
+                                          int total, IProgressSink *bar)
+{
+    m_model.clearRows();
+    auto rows = std::make_shared<TableRows>(query, std::move(rules));
+    if (!rows->prepare(error))
+        return FillResult::Failed;
+    // A sorted list reads its sort column with the keys and sorts once.
+    const bool sorted = isSorted();
+    std::vector<qint64> keys;
+    std::vector<QString> sortTexts;
+    const int maximum = bar ? bar->maximum() : 0;
+    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, [&](int i) {
+        if (bar && total > 0)
+            bar->setProgress(progressAfter(i, total, maximum));
+    }, error);
+    if (walk == TableRows::Walk::Failed)
+        return FillResult::Failed;
+    if (sorted) {
+        const std::vector<int> order = ListModel::sortedOrder(sortTexts, m_sortOrder);
+        sortTexts = {};
+        std::vector<qint64> inOrder(keys.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            inOrder[i] = keys[size_t(order[i])];
+        keys = std::move(inOrder);
+    }
+    m_model.setRows(std::move(keys), std::move(rows));
+    showSortIndicator();
+    return walk == TableRows::Walk::Complete ? FillResult::Complete : FillResult::BrokenOff;
+}
+
 void ListControl::addItems(std::vector<QStringList> &&rows)
 {
     m_model.appendRows(std::move(rows));
-    if (m_sorted && m_sortKey < m_model.columnCount())
+    if (isSorted())
         m_model.sortRows(m_sortKey, m_sortOrder);
-    if (itemCount() > 0) {
-        const QModelIndex first = m_model.index(0, 0);
-        selectionModel()->setCurrentIndex(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
+    showSortIndicator();
+    selectFirstRow();
 }
 
 QString ListControl::itemText(int row, int column) const { return m_model.cell(row, column); }
@@ -187,6 +398,13 @@ void ListControl::setRowsSelected(int first, int count, bool selected)
     const QItemSelection rows(m_model.index(first, 0), m_model.index(last, m_model.columnCount() - 1));
     selectionModel()->select(rows, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
                                        | QItemSelectionModel::Rows);
+}
+
+void ListControl::selectFirstRow()
+{
+    if (itemCount() > 0)
+        selectionModel()->setCurrentIndex(m_model.index(0, 0),
+                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 QList<int> ListControl::selectedRows() const
@@ -217,10 +435,62 @@ std::vector<char> ListControl::selectionMarks() const
 
 QStringList ListControl::selectedTexts(int column) const
 {
-    QStringList texts;
-    for (int row : selectedRows())
-        texts.append(itemText(row, column));
-    return texts;
+    const std::vector<qint64> keys = m_model.keysOf(selectedRows());
+    if (keys.empty() || !m_model.rows())
+        return {};
+    std::vector<QString> texts;
+    QString error;
+    if (!m_model.rows()->column(keys, column, &texts, &error)) {
+        emit const_cast<ListControl *>(this)->readFailed(error);
+        return {};
+    }
+    return QStringList(texts.begin(), texts.end());
+}
+
+std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredValues(const QList<int> &columns,
+                                                                                     QString *error) const
+{
+    const QList<int> rows = selectedRows();
+    std::vector<StoredRow> stored;
+    if (rows.isEmpty() || !m_model.rows())
+        return stored;
+    std::vector<QVariantList> values;
+    if (!m_model.rows()->values(m_model.keysOf(rows), columns, &values, error))
+        return std::nullopt;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        // A row whose record has gone since the fill has nothing to address.
+        if (values[size_t(i)].size() == columns.size())
+            stored.push_back({rows.at(i), std::move(values[size_t(i)])});
+    }
+    return stored;
+}
+
+std::optional<QStringList> ListControl::selectedIdNumbers(QString *error) const
+{
+    const auto stored = selectedStoredValues({2}, error);
+    if (!stored)
+        return std::nullopt;
+    QStringList ids;
+    for (const StoredRow &row : *stored)
+        ids.append(row.values.constFirst().toString());
+    return ids;
+}
+
+std::optional<QList<int>> ListControl::rowsWithStoredValue(int column, const QVariant &value, QString *error) const
+{
+    if (!m_model.rows())
+        return QList<int>();
+    auto keys = m_model.rows()->keysWhere(column, value, error);
+    if (!keys)
+        return std::nullopt;
+    std::sort(keys->begin(), keys->end());
+    QList<int> rows;
+    const std::vector<qint64> &listed = m_model.keys();
+    for (size_t row = 0; row < listed.size() && rows.size() < qsizetype(keys->size()); ++row) {
+        if (std::binary_search(keys->begin(), keys->end(), listed[row]))
+            rows.append(int(row));
+    }
+    return rows;
 }
 
 int ListControl::currentItem() const
@@ -295,8 +565,17 @@ void ListControl::headerClicked(int column)
         m_sortKey = column;
         m_sortOrder = Qt::AscendingOrder;
     }
-    header()->setSortIndicatorShown(true);
-    header()->setSortIndicator(m_sortKey, m_sortOrder);
     m_sorted = true;
-    m_model.sortRows(m_sortKey, m_sortOrder);
+    showSortIndicator();
+    QString error;
+    if (!m_model.sortRows(m_sortKey, m_sortOrder, &error))
+        emit readFailed(error);
+}
+
+void ListControl::showSortIndicator()
+{
+    const bool sorted = isSorted();
+    header()->setSortIndicatorShown(sorted);
+    if (sorted)
+        header()->setSortIndicator(m_sortKey, m_sortOrder);
 }

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "listrows.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QStringList>
 #include <QTreeView>
+#include <memory>
+#include <optional>
 #include <vector>
 
+class IProgressSink;
+
 // The rows of a report-view list: one item per row, its text in column 0 and its sub-items in
-// the further columns. Only texts are stored; the list is always rebuilt whole.
+// the further columns. The model keeps each row's key in list order and reads the cells of the
+// rows a view asks for a page at a time; a few recent pages are kept, nothing else of a row.
 class ListModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -20,27 +27,58 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
+    // Without the base's checks through the virtual counts: a view asks for every row's index.
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Reads only the searched column, a block of rows at a time (the view's type-ahead search).
+    QModelIndexList match(const QModelIndex &start, int role, const QVariant &value, int hits = 1,
+                          Qt::MatchFlags flags = Qt::MatchFlags(Qt::MatchStartsWith | Qt::MatchWrap)) const override;
 
     void clearColumns();
     void clearRows();
     void addColumn(const QString &caption, int widthTwips);
     const std::vector<Column> &columns() const { return m_columns; }
 
-    // Appends rows in one step; a row shorter than the columns reads as empty texts.
+    // Replaces the rows by `keys`, in this order, read through `rows`.
+    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows);
+    // Appends rows given as texts; a row shorter than the columns reads as empty texts.
     void appendRows(std::vector<QStringList> &&rows);
-    const QString &cell(int row, int column) const;
-    const std::vector<QStringList> &rows() const { return m_rows; }
+    QString cell(int row, int column) const;
 
-    // Reorders the rows by the texts of `column` in Chinese collation (stable).
-    void sortRows(int column, Qt::SortOrder order);
+    const std::vector<qint64> &keys() const { return m_keys; }
+    const ListRows *rows() const { return m_rows.get(); }
+    // The keys of `rows` (positions in the list).
+    std::vector<qint64> keysOf(const QList<int> &rows) const;
+
+    // Reorders the rows by the texts of `column` in Chinese collation (stable), reading that
+    // column of every row; false (with `error`) when it cannot be read.
+    bool sortRows(int column, Qt::SortOrder order, QString *error = nullptr);
+
+    // The order that sorts `texts` as sortRows does: position i of the result is the index in
+    // `texts` of the row that comes i-th.
+    static std::vector<int> sortedOrder(const std::vector<QString> &texts, Qt::SortOrder order);
+
+signals:
+    // A read of shown rows failed (once per filling); the rows read as empty.
+    void readFailed(const QString &error);
 
 private:
+    struct Page
+    {
+        int number = 0;
+        std::vector<QStringList> rows;
+    };
+    const Page &page(int number) const;
+    void dropPages();
+
     std::vector<Column> m_columns;
-    std::vector<QStringList> m_rows;
+    std::vector<qint64> m_keys;
+    std::shared_ptr<const ListRows> m_rows;
+    mutable std::vector<Page> m_pages; // the most recently used last
+    mutable bool m_failureTold = false;
 };
 
 // The list control of the windows: a report view over a ListModel with column headers that sort,
@@ -61,8 +99,17 @@ public:
     int columnHeaderCount() const { return m_model.columnCount(); }
     QString columnCaption(int column) const;
 
-    // Replaces nothing: appends the rows, in the sort order once a header click has switched
-    // sorting on; afterwards the first row is current and selected.
+    enum class FillResult { Failed, Complete, BrokenOff };
+    // Replaces the items by the rows of `query`, their cells made by `rules`: reads the rows' keys
+    // now, in the query's order (with `bar`, the progress over `total` rows after each), and their
+    // cells when they are shown. Once a header click has switched sorting on, the rows come sorted.
+    // Selects nothing. Failed: no row could be read and the list is empty; BrokenOff: the read
+    // failed after some rows, which the list keeps. Either way `error` holds the database's text.
+    FillResult fill(const ListQuery &query, std::shared_ptr<CellRules> rules, QString *error, int total = 0,
+                    IProgressSink *bar = nullptr);
+
+    // Replaces nothing: appends rows given as texts, in the sort order once a header click has
+    // switched sorting on; afterwards the first row is current and selected.
     void addItems(std::vector<QStringList> &&rows);
     int itemCount() const { return m_model.rowCount(); }
     // Column 0 is the item's text, column k its sub-item k.
@@ -73,11 +120,28 @@ public:
     void setItemSelected(int row, bool selected);
     // Rows [first, first + count) in one step.
     void setRowsSelected(int first, int count, bool selected);
+    // The first row current and alone selected, when there is one.
+    void selectFirstRow();
     QList<int> selectedRows() const;
     // One mark per row, set for the selected ones: for loops that walk every row.
     std::vector<char> selectionMarks() const;
-    // Sub-item `column` of every selected row, in list order (column 2 holds the ID number).
+    // Sub-item `column` of every selected row as the list shows it, in list order, read at once.
     QStringList selectedTexts(int column = 2) const;
+
+    // The values behind `columns` of every selected row as stored, before the list trims or
+    // decodes them, in list order and read in one statement: what a command addresses a record
+    // by. A list filled with texts answers its texts.
+    struct StoredRow
+    {
+        int row = 0;
+        QVariantList values;
+    };
+    std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error) const;
+    // The stored ID numbers (behind column 2) of the selected rows, in list order.
+    std::optional<QStringList> selectedIdNumbers(QString *error = nullptr) const;
+    // The rows, in list order, whose stored value behind `column` equals `value`.
+    std::optional<QList<int>> rowsWithStoredValue(int column, const QVariant &value, QString *error = nullptr) const;
+
     int currentItem() const; // -1 without a current item
     void setCurrentItem(int row);
 
@@ -92,9 +156,12 @@ public:
     void headerClicked(int column);
     int sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    bool isSorted() const { return m_sorted && m_sortKey < m_model.columnCount(); }
 
 signals:
     void itemDoubleClicked(int row);
+    // Rows could not be read after the list was filled (shown rows, a sort): they show empty.
+    void readFailed(const QString &error);
 
 protected:
     // The selection shows only while the list has the focus; without it the rows keep their bands.
@@ -103,6 +170,9 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The header shows the sort arrow for as long as the rows are sorted.
+    void showSortIndicator();
+
     ListModel m_model;
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

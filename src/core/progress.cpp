@@ -32,8 +32,10 @@ void PacedProgressBarSink::setProgress(double value)
     if (!m_bar)
         return;
     const int shown = int(std::lround(value));
-    if (shown == m_bar->value())
+    // The clock is asked once per shown step, not once per row of a long loop.
+    if (shown == m_bar->value() || shown == m_lastAsked)
         return;
+    m_lastAsked = shown;
     const bool end = shown == 0 || shown >= m_bar->maximum();
     if (!end && m_shownAt.isValid() && m_shownAt.elapsed() < m_interval)
         return;

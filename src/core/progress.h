@@ -46,6 +46,7 @@ private:
     QProgressBar *m_bar;
     int m_interval;
     double m_value = 0;
+    int m_lastAsked = -1;
     QElapsedTimer m_shownAt;
 };
 

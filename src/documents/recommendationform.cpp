@@ -166,9 +166,13 @@ void CreatMVNContent(IMainWindow &main, const QString &IDCARD)
 
 void ZJTJ_Click(IMainWindow &main)
 {
-    const QStringList ids = main.lsvMain().selectedTexts(2);
-    if (!ids.isEmpty())
-        CreatMVNContent(main, ids.first());
+    // The ID number as stored: the list shows it trimmed.
+    QString error;
+    const auto ids = main.lsvMain().selectedIdNumbers(&error);
+    if (!ids)
+        main.prompter().inform(error, Icon::Critical);
+    else if (!ids->isEmpty())
+        CreatMVNContent(main, ids->first());
     main.setMainEnabled(true);
 }
 

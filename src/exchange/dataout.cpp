@@ -139,7 +139,10 @@ void copyPhotos(const ExportTarget &target, const QStringList &ids, const std::v
 
 } // namespace
 
-QStringList selectedIdNumbers(ListControl &lsv) { return lsv.selectedTexts(2); }
+std::optional<QStringList> selectedIdNumbers(ListControl &lsv, QString *error)
+{
+    return lsv.selectedIdNumbers(error);
+}
 
 std::optional<ExportTarget> exportTarget(const QString &chosen)
 {
@@ -215,7 +218,8 @@ void Data_Out(IMainWindow &main)
 
     QStringList problems;
     QString error;
-    if (!writeExchange(*target, selectedIdNumbers(lsv), main.PgrBar(), &problems, &error)) {
+    const auto ids = selectedIdNumbers(lsv, &error);
+    if (!ids || !writeExchange(*target, *ids, main.PgrBar(), &problems, &error)) {
         main.PgrBar().setProgress(0);
         prompter.inform(QStringLiteral("数据导出失败：") + error, Icon::Critical);
         return;

@@ -10,8 +10,9 @@ class ListControl;
 
 namespace exchange {
 
-// The ID numbers of the rows selected in the main list, in list order.
-QStringList selectedIdNumbers(ListControl &lsv);
+// The ID numbers of the rows selected in the main list as stored (the list shows them trimmed),
+// in list order; nothing, with `error`, when they cannot be read.
+std::optional<QStringList> selectedIdNumbers(ListControl &lsv, QString *error);
 
 // Where an export chosen as D/F goes: the folder D/B (B is F less its last four characters),
 // the database D/B/F and the photo folder D/B/Photo.

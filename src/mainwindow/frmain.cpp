@@ -202,6 +202,11 @@ void frmain::connectCommands()
     wire(Cmd_FZTJ, FZTJ, &frmain::copyAddRecord);
     wire(Cmd_EDIT, ZJXXXG, &frmain::editRecord);
     connect(m_lsvMain, &ListControl::itemDoubleClicked, this, [this](int) { editRecord(); });
+    // Rows read after the fill (scrolled to, sorted) that cannot be read are told, after the paint.
+    connect(
+        m_lsvMain, &ListControl::readFailed, this,
+        [this](const QString &error) { m_prompter.message(error, MessageTitle, Icon::Exclamation, Buttons::Ok); },
+        Qt::QueuedConnection);
     // Deletion into the recycle bin (Data_DELHSZ), the change of ID number, the recycle bin.
     wire(Cmd_DELETE, ZJXXSC, &frmain::deleteRecords);
     wire(nullptr, XGSFZH, &frmain::changeIdNumber);
@@ -368,4 +373,5 @@ void frmain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     m_toolbar->setGeometry(0, 0, centralWidget()->width(), twips::toPixelsY(615));
+    clsListview::placeMainList(*m_lsvMain);
 }

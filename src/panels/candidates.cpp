@@ -110,10 +110,19 @@ void AddSelectedToCandidates(IMainWindow &main)
     bool limitReached = false;
     bool failed = !fieldNames;
     const int rows = list.itemCount();
-    const std::vector<char> selected = list.selectionMarks();
+    // The stored ID numbers: the list shows them trimmed.
+    std::vector<ListControl::StoredRow> selected;
+    if (!failed) {
+        auto stored = list.selectedStoredValues({2}, &error);
+        failed = !stored;
+        if (stored)
+            selected = std::move(*stored);
+    }
+    auto next = selected.cbegin();
     int passed = 0; // rows the loop has gone past, each left unselected
     for (int row = 0; row < rows && !failed; ++row) {
-        if (selected[size_t(row)]) {
+        if (next != selected.cend() && next->row == row) {
+            const QString id = (next++)->values.constFirst().toString();
             anySelected = true;
             const auto count = candidateCount(&error);
             if (!count) {
@@ -127,7 +136,7 @@ void AddSelectedToCandidates(IMainWindow &main)
                 limitReached = true;
                 break;
             }
-            if (!addCandidate(list.itemText(row, 2), *fieldNames, &error)) {
+            if (!addCandidate(id, *fieldNames, &error)) {
                 failed = true;
                 break;
             }

@@ -75,6 +75,7 @@ frmZJGroup::frmZJGroup(IMainWindow &main) : QWidget(nullptr), m_main(main)
         widget->setObjectName(QLatin1String(name));
         widget->setToolTip(ListTip);
         placement::place(widget, l, t, w, h);
+        connect(widget, &ListControl::readFailed, this, &frmZJGroup::report, Qt::QueuedConnection);
         return widget;
     };
 
@@ -169,14 +170,14 @@ bool frmZJGroup::fillUpper(bool followProgress, QString *error)
 {
     if (!clsListview::RefreshColumn(*ListView1, error))
         return false;
-    const auto fields = panels::candidateFieldList(error);
+    const auto fields = panels::candidateFields(error);
     if (!fields)
         return false;
-    panelstate::CandidateFieldList = *fields;
-    const Statement statement = panels::unplacedStatement(*fields);
+    panelstate::CandidateFieldList = fields->join(QLatin1Char(','));
+    const ListQuery statement = panels::unplacedStatement(*fields);
     std::optional<int> total;
     if (followProgress) {
-        total = dbRecord::GetRSCount(statement, error);
+        total = dbRecord::GetRSCount(statement.rowQuery(), error);
         if (!total)
             return false;
     }
@@ -231,7 +232,7 @@ void frmZJGroup::chooseRole()
     const auto role = panels::roleNumber(Combo1->currentIndex());
     if (!role)
         return;
-    const auto fields = panels::candidateFieldList(&error);
+    const auto fields = panels::candidateFields(&error);
     const bool filled =
         fields && panels::FillCandidateRows(
                       *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error);
@@ -265,8 +266,9 @@ void frmZJGroup::placeSelected()
         return;
     }
     QString error;
-    if (!panels::placeCandidates(ListView1->selectedTexts(2), *role, Combo1->currentText(), panelstate::SelectedUnit,
-                                 panelstate::SelectedOrganization, &error))
+    const auto ids = ListView1->selectedIdNumbers(&error);
+    if (!ids || !panels::placeCandidates(*ids, *role, Combo1->currentText(), panelstate::SelectedUnit,
+                                         panelstate::SelectedOrganization, &error))
         report(error);
     refill(false);
 }
@@ -274,7 +276,8 @@ void frmZJGroup::placeSelected()
 void frmZJGroup::sendBackSelected()
 {
     QString error;
-    if (!panels::sendBackCandidates(ListView2->selectedTexts(2), &error))
+    const auto ids = ListView2->selectedIdNumbers(&error);
+    if (!ids || !panels::sendBackCandidates(*ids, &error))
         report(error);
     refill(false);
 }
@@ -282,7 +285,8 @@ void frmZJGroup::sendBackSelected()
 void frmZJGroup::deleteSelected()
 {
     QString error;
-    if (!panels::deleteCandidates(ListView1->selectedTexts(2), &error))
+    const auto ids = ListView1->selectedIdNumbers(&error);
+    if (!ids || !panels::deleteCandidates(*ids, &error))
         report(error);
     refill(false);
 }

@@ -9,8 +9,6 @@
 #include "core/progress.h"
 
 #include <QRegularExpression>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace panels {
@@ -37,20 +35,48 @@ int asCode(const QVariant &value)
     return toInt16(value).value_or(0);
 }
 
-QString cellText(const QSqlQuery &query, const QSqlRecord &record, int column)
+// The candidate lists' cells: codes decoded, a group through the column before it.
+class CandidateCellRules : public CellRules
 {
-    const QVariant value = query.value(column);
-    if (value.isNull())
-        return QString();
-    const int table = codeTableOf(record.fieldName(column));
-    if (table == 0)
-        return value.toString().trimmed();
-    if (!CodeDictionary::isGroupTable(table))
-        return CodeMeaningAt(CodeMeanings().member(table), asCode(value));
-    // A group's code_name is 100 × its parent code (the column before) + its number.
-    const int parent = column > 0 ? asCode(query.value(column - 1)) : 0;
-    return CodeMeaningAt(CodeMeanings().member(table), 100 * parent + asCode(value) + 1);
-}
+public:
+    void setColumns(const QSqlRecord &columns) override
+    {
+        m_tables.assign(size_t(columns.count()), 0);
+        for (int k = 1; k < columns.count(); ++k)
+            m_tables[size_t(k)] = codeTableOf(columns.fieldName(k));
+    }
+
+    QList<int> sourcesOf(int column) const override
+    {
+        if (column > 0 && CodeDictionary::isGroupTable(table(column)))
+            return {column - 1, column};
+        return {column};
+    }
+
+    QString cell(int column, const QVariantList &values) const override
+    {
+        const QVariant &value = values.at(column);
+        if (value.isNull())
+            return QString();
+        const int table = this->table(column);
+        if (column == 0)
+            return value.toString();
+        if (table == 0)
+            return value.toString().trimmed();
+        if (!CodeDictionary::isGroupTable(table))
+            return CodeMeaningAt(CodeMeanings().member(table), asCode(value));
+        // A group's code_name is 100 × its parent code (the column before) + its number.
+        return CodeMeaningAt(CodeMeanings().member(table), 100 * asCode(values.at(column - 1)) + asCode(value) + 1);
+    }
+
+private:
+    int table(int column) const
+    {
+        return column >= 0 && size_t(column) < m_tables.size() ? m_tables[size_t(column)] : 0;
+    }
+
+    std::vector<int> m_tables;
+};
 
 bool execAll(const QList<Statement> &statements, QString *error)
 {
@@ -133,7 +159,7 @@ std::optional<int> roleNumber(int position)
     return std::nullopt;
 }
 
-std::optional<QString> candidateFieldList(QString *error)
+std::optional<QStringList> candidateFields(QString *error)
 {
     // The catalogue read that lays out the candidate lists, so that the cells fall under their columns.
     const auto rows = dbRecord::GetRows(Statement(clsListview::CandidateCatalogue), error);
@@ -142,20 +168,26 @@ std::optional<QString> candidateFieldList(QString *error)
     QStringList fields;
     for (const QVariantList &row : *rows)
         fields.append(row.value(2).toString());
-    return fields.join(QLatin1Char(','));
+    return fields;
 }
 
-Statement unplacedStatement(const QString &fieldList)
+std::optional<QString> candidateFieldList(QString *error)
 {
-    return Statement(QStringLiteral("select ") + fieldList + QStringLiteral(" from selectedmvn where RealPSJG=0") +
-                     StoredOrder);
+    const auto fields = candidateFields(error);
+    if (!fields)
+        return std::nullopt;
+    return fields->join(QLatin1Char(','));
 }
 
-Statement holdersStatement(const QString &fieldList, const QString &unit, int role)
+ListQuery unplacedStatement(const QStringList &fields)
 {
-    return Statement(QStringLiteral("select ") + fieldList +
-                         QStringLiteral(" from selectedmvn where zywyh=? and RealPSJG=?") + StoredOrder,
-                     {unit, role});
+    return ListQuery{QStringLiteral("selectedmvn"), fields, Statement(QStringLiteral(" where RealPSJG=0") + StoredOrder)};
+}
+
+ListQuery holdersStatement(const QStringList &fields, const QString &unit, int role)
+{
+    return ListQuery{QStringLiteral("selectedmvn"), fields,
+                     Statement(QStringLiteral(" where zywyh=? and RealPSJG=?") + StoredOrder, {unit, role})};
 }
 
 std::optional<int> unplacedCount(QString *error)
@@ -168,29 +200,11 @@ std::optional<int> candidateCount(QString *error)
     return countOf(QStringLiteral("select count(*) as s from selectedmvn"), error);
 }
 
-bool FillCandidateRows(ListControl &list, const Statement &statement, QString *error, std::optional<int> total,
+bool FillCandidateRows(ListControl &list, const ListQuery &query, QString *error, std::optional<int> total,
                        IProgressSink *bar)
 {
-    QSqlQuery query(db::MainConnection());
-    if (!db::select(query, statement, error))
-        return false;
-    const QSqlRecord record = query.record();
-    std::vector<QStringList> rows;
-    while (query.next()) {
-        QStringList row;
-        row.reserve(record.count());
-        row.append(query.value(0).isNull() ? QString() : query.value(0).toString());
-        for (int i = 1; i < record.count(); ++i)
-            row.append(cellText(query, record, i));
-        rows.push_back(std::move(row));
-        if (total && bar)
-            bar->setProgress(progressAfter(int(rows.size()), *total, bar->maximum()));
-    }
-    const bool failed = query.lastError().isValid();
-    if (failed && error)
-        *error = query.lastError().text();
-    list.addItems(std::move(rows));
-    return !failed;
+    return list.fill(query, std::make_shared<CandidateCellRules>(), error, total.value_or(0), total ? bar : nullptr)
+           == ListControl::FillResult::Complete;
 }
 
 bool placeCandidates(const QStringList &ids, int role, const QString &roleName, const QString &unit,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/listrows.h"
 #include "core/statement.h"
 
 #include <QStringList>
@@ -37,17 +38,19 @@ std::optional<QStringList> roleEntries(int organization, int unit, QString *erro
 // read as a chairman or vice-chairman.
 std::optional<int> roleNumber(int position);
 
-// The shown catalogue rows' field_relate expressions in stored order, joined by ",".
+// The shown catalogue rows' field_relate expressions in stored order; joined by ",".
+std::optional<QStringList> candidateFields(QString *error);
 std::optional<QString> candidateFieldList(QString *error);
-// The candidate list rows: unplaced candidates, and the holders of `role` in `unit`.
-Statement unplacedStatement(const QString &fieldList);
-Statement holdersStatement(const QString &fieldList, const QString &unit, int role);
+// The candidate list rows, in stored order: unplaced candidates, and the holders of `role` in `unit`.
+ListQuery unplacedStatement(const QStringList &fields);
+ListQuery holdersStatement(const QStringList &fields, const QString &unit, int role);
 std::optional<int> unplacedCount(QString *error);
 std::optional<int> candidateCount(QString *error);
 
-// Appends one list row per result row: column 0 the text, the further columns the sub-items,
-// codes decoded through CodeMeanings. With `total` the progress follows the rows.
-[[nodiscard]] bool FillCandidateRows(ListControl &list, const Statement &statement, QString *error,
+// Fills the list with one row per candidate of `query`: column 0 the text, the further columns
+// the sub-items, codes decoded through CodeMeanings; nothing selected. With `total` the progress
+// follows the rows. A read that breaks off keeps the rows read and fails.
+[[nodiscard]] bool FillCandidateRows(ListControl &list, const ListQuery &query, QString *error,
                                      std::optional<int> total = std::nullopt, IProgressSink *bar = nullptr);
 
 // Each of these is one transaction.

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The list's ID number column: its stored value names the record, whatever the list shows of it.
+constexpr int IdColumn = 2;
+
 void advance(IProgressSink &bar, int i, int n)
 {
     bar.setProgress(progressAfter(i, n, bar.maximum()));
@@ -27,11 +30,14 @@ bool deleteSelectedRecords(IMainWindow &main, int *deleted, QStringList *ids, QS
 {
     ListControl &lsv = main.lsvMain();
     const int n = lsv.itemCount();
-    const std::vector<char> selected = lsv.selectionMarks();
+    const auto selected = lsv.selectedStoredValues({IdColumn}, error);
+    if (!selected)
+        return false;
+    auto next = selected->cbegin();
     PreparedStatements statements(db::MainConnection());
     for (int i = 0; i < n; ++i) {
-        if (selected[size_t(i)]) {
-            const QString id = lsv.itemText(i, 2);
+        if (next != selected->cend() && next->row == i) {
+            const QString id = (next++)->values.constFirst().toString();
             int affected = 0;
             if (!statements.run(Statement(QStringLiteral("delete from mavren where MVN_IDCARD=?"), {id}), error,
                                 &affected))
@@ -66,11 +72,14 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, QString *error)
         return false;
     ListControl &lsv = main.lsvMain();
     const int n = lsv.itemCount();
-    const std::vector<char> selected = lsv.selectionMarks();
+    const auto selected = lsv.selectedStoredValues({IdColumn}, error);
+    if (!selected)
+        return false;
+    auto next = selected->cbegin();
     PreparedStatements statements(db);
     for (int i = 0; i < n; ++i) {
-        if (selected[size_t(i)]) {
-            const QString id = lsv.itemText(i, 2);
+        if (next != selected->cend() && next->row == i) {
+            const QString id = (next++)->values.constFirst().toString();
             QSqlQuery *read
                 = statements.run(Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {id}), error);
             if (!read)

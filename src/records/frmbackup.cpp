@@ -59,6 +59,9 @@ frmBackUp::frmBackUp(IMainWindow &main, IPrompter &prompter)
 
     LsvMain = new ListControl(this);
     LsvMain->setObjectName(QStringLiteral("LsvMain"));
+    connect(
+        LsvMain, &ListControl::readFailed, this,
+        [this](const QString &error) { m_prompter.inform(error, Icon::Critical); }, Qt::QueuedConnection);
     placement::place(LsvMain, ListLeft, ListTop, ListWidth, ListHeight);
 
     Command1 = makeButton(this, "Command1", QStringLiteral("从回收站恢复数据"), QColor(0xff, 0x80, 0x80));

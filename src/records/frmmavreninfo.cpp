@@ -599,11 +599,8 @@ void frmMavrenInfo::unload()
         m_main.refreshList(state::ListFilter);
     const QString id = recordId();
     ListControl &list = m_main.lsvMain();
-    QList<int> rows;
-    for (int r = 0; !id.isEmpty() && r < list.itemCount(); ++r) {
-        if (list.itemText(r, 2) == id)
-            rows.append(r);
-    }
+    // The rows whose stored ID number is the form's: the list shows it trimmed.
+    const QList<int> rows = id.isEmpty() ? QList<int>() : list.rowsWithStoredValue(2, id).value_or(QList<int>());
     if (!rows.isEmpty()) {
         // The edited row alone is selected, so that the next command acts on it.
         list.clearSelection();

@@ -1,5 +1,7 @@
 #include "idchange.h"
 
+#include "recordcommands.h"
+
 #include "core/appstate.h"
 #include "core/clipid.h"
 #include "core/clslistview.h"
@@ -36,7 +38,10 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
     ListControl &lsv = main.lsvMain();
     if (!clsListview::CheckSelected(lsv, prompter))
         return;
-    const QString oldId = lsv.itemText(lsv.selectedRows().first(), 2);
+    const auto stored = records::selectedIdNumber(lsv, prompter);
+    if (!stored)
+        return;
+    const QString oldId = *stored;
 
     const QString prompt = QStringLiteral("请按标准格式（18位）输入新的专家身份证号！") + QString(48, QLatin1Char(' '))
                            + QStringLiteral("拟改变的专家身份证号是：") + oldId;

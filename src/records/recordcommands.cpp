@@ -19,7 +19,10 @@ frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
         ListControl &lsv = main.lsvMain();
         if (!clsListview::CheckSelected(lsv, main.prompter()))
             return nullptr;
-        id = lsv.itemText(lsv.selectedRows().first(), 2);
+        const auto stored = selectedIdNumber(lsv, main.prompter());
+        if (!stored)
+            return nullptr;
+        id = *stored;
         // A row whose record has gone must not open the form on whatever was read before.
         QString error;
         const auto count = dbRecord::GetRSCount(
@@ -40,6 +43,20 @@ frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
     if (!opener.ShowFrmMavren(state::EditState, id))
         return nullptr;
     return opener.form();
+}
+
+std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter)
+{
+    QString error;
+    const auto ids = lsv.selectedIdNumbers(&error);
+    if (!ids) {
+        prompter.inform(error, Icon::Critical);
+        return std::nullopt;
+    }
+    if (!ids->isEmpty())
+        return ids->first();
+    const QList<int> rows = lsv.selectedRows();
+    return rows.isEmpty() ? QString() : lsv.itemText(rows.first(), 2);
 }
 
 } // namespace records

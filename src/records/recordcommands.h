@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class IMainWindow;
+class IPrompter;
+class ListControl;
 class frmMavrenInfo;
 
 // The main window's record commands: "添加" (Cmd_NEW, ZJXXTJ), "编辑" (Cmd_EDIT, ZJXXXG and a
@@ -10,8 +13,13 @@ class frmMavrenInfo;
 namespace records {
 
 // Opens a record form in `mode` ("ADD", "EDIT" or "COPYADD"). "EDIT" and "COPYADD" need exactly
-// one selected row of lsvMain and take the ID number from its third column; an ID with no stored
-// record is told and opens nothing. The form shown, or nullptr when none was opened.
+// one selected row of lsvMain and take the ID number stored behind its third column; an ID with
+// no stored record is told and opens nothing. The form shown, or nullptr when none was opened.
 frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode);
+
+// The ID number stored behind the third column of the first selected row (the list shows it
+// trimmed), or the list's text of it when the record has gone since the list was filled; nothing
+// when it cannot be read, which is told.
+std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter);
 
 } // namespace records

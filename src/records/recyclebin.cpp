@@ -15,6 +15,7 @@
 
 namespace {
 
+// The list's columns whose stored values name a bin entry, whatever the list shows of them.
 constexpr int IdColumn = 2;
 constexpr int DelDateColumn = 3;
 
@@ -88,18 +89,22 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
         return Outcome::Failed;
     bool overwriteAll = false;
     const int n = lsv.itemCount();
-    const std::vector<char> selected = lsv.selectionMarks();
+    const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
+    if (!selected)
+        return Outcome::Failed;
+    auto next = selected->cbegin();
     const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
     PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
     for (int i = 0; i < n; ++i) {
-        if (selected[size_t(i)]) {
-            const QString id = lsv.itemText(i, IdColumn);
+        if (next != selected->cend() && next->row == i) {
+            const QVariantList &entry = (next++)->values;
+            const QString id = entry.at(0).toString();
             const auto existing = db::scalar(db::MainConnection(), countOf(id), error);
             if (!existing)
                 return Outcome::Failed;
             if (existing->toInt() > 0 && !overwriteAll) {
                 const QString question = QStringLiteral("原库中已存在姓名为  ‘") + lsv.itemText(i)
-                                         + QStringLiteral("’  身份证号为  ‘") + id
+                                         + QStringLiteral("’  身份证号为  ‘") + lsv.itemText(i, IdColumn)
                                          + QStringLiteral("’  的专家信息，是否覆盖可点击‘是’单项覆盖，点击‘否’全部覆盖，点击‘取消’返回。");
                 const Answer answer = prompter.message(question, MessageTitle, Icon::None, Buttons::YesNoCancel);
                 if (answer == Answer::No)
@@ -108,7 +113,7 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
                     return Outcome::Cancelled;
             }
             QString key;
-            if (!restoreEntry(*FieldNames, id, lsv.itemText(i, DelDateColumn), &key, error))
+            if (!restoreEntry(*FieldNames, id, entry.at(1).toString(), &key, error))
                 return Outcome::Failed;
             if (!key.isEmpty())
                 ++*restored;
@@ -133,14 +138,17 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
         if (!tx.isActive())
             return false;
         const int n = lsv.itemCount();
-        const std::vector<char> selected = lsv.selectionMarks();
+        const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
+        if (!selected)
+            return false;
+        auto next = selected->cbegin();
         PreparedStatements statements(db);
         for (int i = 0; i < n; ++i) {
-            if (selected[size_t(i)]) {
-                const QString id = lsv.itemText(i, IdColumn);
+            if (next != selected->cend() && next->row == i) {
+                const QVariantList &entry = (next++)->values;
+                const QString id = entry.at(0).toString();
                 if (!statements.run(
-                        entryStatement(QStringLiteral("delete from BackUp"), id, lsv.itemText(i, DelDateColumn)),
-                        error))
+                        entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1).toString()), error))
                     return false;
                 purgedIds.append(id);
             }

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "statement.h"
+
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+// How the cells of a list row are made from the values of its row query's columns.
+class CellRules
+{
+public:
+    virtual ~CellRules() = default;
+    // The row query's columns, told once before any row is decoded.
+    virtual void setColumns(const QSqlRecord &columns) { Q_UNUSED(columns); }
+    // The columns whose values cell `column` is made of, in ascending order, `column` among them.
+    virtual QList<int> sourcesOf(int column) const { return {column}; }
+    // Cell `column` of a row; `values` holds the row's values at least at the sources of that cell.
+    virtual QString cell(int column, const QVariantList &values) const = 0;
+};
+
+// What a list shows: the expressions `columns` over `table` for the rows that `condition` (empty,
+// or a " where ..." and " order by ..." tail with its values) selects, in the order it gives.
+struct ListQuery
+{
+    QString table;
+    QStringList columns;
+    Statement condition;
+
+    // "select <columns> FROM <table>" and the condition: the rows as one query.
+    Statement rowQuery() const;
+};
+
+// The rows behind a list, each known by a key, read when asked for. Reads answer in the order of
+// the keys they are given; a key whose row is gone reads as empty.
+class ListRows
+{
+public:
+    virtual ~ListRows() = default;
+    // Every cell of each row.
+    [[nodiscard]] virtual bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows,
+                                     QString *error) const = 0;
+    // Cell `column` of each row.
+    [[nodiscard]] virtual bool column(std::span<const qint64> keys, int column, std::vector<QString> *texts,
+                                      QString *error) const = 0;
+    // The values of `columns` as stored, before the cell rules make texts of them.
+    [[nodiscard]] virtual bool values(std::span<const qint64> keys, const QList<int> &columns,
+                                      std::vector<QVariantList> *values, QString *error) const = 0;
+    // The keys (in no particular order) of the rows whose stored value of `column` equals `value`.
+    virtual std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value,
+                                                         QString *error) const = 0;
+};
+
+// Rows given as texts (a list filled by hand): the key is the row's place among them, and the
+// stored values are the texts themselves.
+class TextRows : public ListRows
+{
+public:
+    // Appends rows; answers the key of the first.
+    qint64 append(std::vector<QStringList> &&rows);
+
+    bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const override;
+    bool column(std::span<const qint64> keys, int column, std::vector<QString> *texts, QString *error) const override;
+    bool values(std::span<const qint64> keys, const QList<int> &columns, std::vector<QVariantList> *values,
+                QString *error) const override;
+    std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value, QString *error) const override;
+
+private:
+    QString text(qint64 key, int column) const;
+    std::vector<QStringList> m_rows;
+};
+
+// The rows of a table that a ListQuery selects, known by their rowid, read from MainConnection
+// through the query's columns and decoded by the cell rules.
+class TableRows : public ListRows
+{
+public:
+    TableRows(ListQuery query, std::shared_ptr<CellRules> rules);
+
+    // Checks that the columns can be read and tells the rules their names.
+    [[nodiscard]] bool prepare(QString *error);
+
+    enum class Walk { Failed, Complete, BrokenOff };
+    // Reads the keys of the selected rows in the query's order, calling `afterRow(i)` after row i
+    // (counted from 1). With `sortColumn` at 0 or more, `sortTexts` gets that cell of each row too.
+    // Failed: no row could be read; BrokenOff: the read failed after some rows, whose keys are kept.
+    Walk readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts,
+                  const std::function<void(int)> &afterRow, QString *error) const;
+
+    bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const override;
+    bool column(std::span<const qint64> keys, int column, std::vector<QString> *texts, QString *error) const override;
+    bool values(std::span<const qint64> keys, const QList<int> &columns, std::vector<QVariantList> *values,
+                QString *error) const override;
+    std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value, QString *error) const override;
+
+private:
+    // "select <columns `sources`>, rowid FROM <table>": of the rows whose rowids the one value
+    // bound lists, or of the rows the query selects, in its order.
+    QString selectList(const QList<int> &sources) const;
+    Statement byKeys(const QList<int> &sources, std::span<const qint64> keys) const;
+    Statement walk(const QList<int> &sources) const;
+    // Reads `sources` of the rows with `keys` and calls `row(place, values)` for each row found:
+    // `place` its position in `keys`, `values` its values at their column numbers.
+    bool read(std::span<const qint64> keys, const QList<int> &sources,
+              const std::function<void(size_t, const QVariantList &)> &row, QString *error) const;
+    QString rowid() const;
+    QList<int> allColumns() const;
+
+    ListQuery m_query;
+    std::shared_ptr<CellRules> m_rules;
+};
