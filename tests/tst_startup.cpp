@@ -11,9 +11,9 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStandardPaths>
-#include <memory>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 
 class tst_startup : public QObject
 {
