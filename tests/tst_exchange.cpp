@@ -1127,6 +1127,17 @@ void tst_exchange::killedImport()
     }
     QString error;
     QVERIFY(db::open(QLatin1String(db::MainConnectionName), mainPath, db::OpenMode::ReadWrite, &error));
+
+    // The import cut short left the file in write-ahead mode; the next one leaves it in its own.
+    QCOMPARE(f.value("pragma journal_mode").toString(), QStringLiteral("wal"));
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    prompter.answerFile(path).answer(Answer::No).answer(Answer::No);
+    exchange::Data_In(main);
+    QCOMPARE(prompter.lastText(), Imported);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), Rows);
+    QCOMPARE(f.value("pragma journal_mode").toString(), QStringLiteral("delete"));
+    QVERIFY(!QFileInfo::exists(mainPath + "-wal"));
 }
 
 // ---------------------------------------------------------------- both directions

@@ -704,12 +704,13 @@ void tst_recordform::pastedIdTail_data()
     QTest::addColumn<QString>("saved");
     const QString id = QStringLiteral("110101198001010011");
     QTest::newRow("CR LF") << id + "\r\n" << id;
-    QTest::newRow("LF") << id + "\n" << id.left(17);
+    QTest::newRow("LF") << id + "\n" << id;
     QTest::newRow("tab") << id + "\t" << id.left(17);
     QTest::newRow("blanks are kept") << id + "  " << id + "  ";
 }
 
-// A new ID pasted with a line end or a tab loses two characters counted with them, not two digits.
+// A new ID pasted with a line end (CR LF, or this platform's LF) loses the line end alone; with a
+// tab it loses two characters counted with it, not two digits.
 void tst_recordform::pastedIdTail()
 {
     QFETCH(QString, typed);
