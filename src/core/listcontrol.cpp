@@ -346,7 +346,7 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
     std::vector<qint64> keys;
     std::vector<QString> sortTexts;
     const int maximum = bar ? bar->maximum() : 0;
-    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, [&](int i) {
+    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, total, [&](int i) {
         if (bar && total > 0)
             bar->setProgress(progressAfter(i, total, maximum));
     }, error);
