@@ -4,6 +4,7 @@
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
+#include "core/clslistview.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
@@ -103,6 +104,7 @@ private slots:
     void copyAddWithinForm();
     void editWritesStoredKey_data();
     void editWritesStoredKey();
+    void closeSelectsSavedRow();
     void pastedIdTail_data();
     void pastedIdTail();
 
@@ -696,6 +698,37 @@ void tst_recordform::editWritesStoredKey()
     if (PhotoStore::isPlainFileName(other))
         QCOMPARE(QColor(PhotoStore::loadPicture(m_fx->path("Photo/" + other)).pixel(0, 0)), QColor(Qt::green));
     QCOMPARE(QDir(m_fx->path("Photo")).entryList(QDir::Files).size(), PhotoStore::isPlainFileName(other) ? 1 : 0);
+}
+
+// After a save the list is filled anew from the table, and the saved record's row is the one
+// selected, found by its stored key: its re-created row has moved to the end, and another record
+// shows the same ID number.
+void tst_recordform::closeSelectsSavedRow()
+{
+    const QString stored = QStringLiteral(" ") + Id;
+    QVERIFY(m_fx->addSpecialist(stored, fullRecord()));
+    QVERIFY(m_fx->addSpecialist(Id, {{"MVN_NAME", "别人"}}));
+    QVERIFY(m_fx->addSpecialist(OtherId, {{"MVN_NAME", "第三"}}));
+    m_main->onRefresh = [this](ListControl &lsv, const Statement &filter) {
+        QString error;
+        QVERIFY2(clsListview(*m_main).RefreshListview(lsv, filter, &error), qPrintable(error));
+    };
+    m_main->refreshList({});
+    ListControl &lsv = m_main->lsvMain();
+    QCOMPARE(lsv.itemText(0, 2), Id);
+    QCOMPARE(lsv.selectedRows(), QList<int>{0});
+    QVERIFY(open("EDIT"));
+    QCOMPARE(m_form->storedKey(), stored);
+    m_form->setText(1, "新名");
+    m_form->setText(3, QString()); // a cleared box: the row is re-created
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    m_form->close();
+    QCOMPARE(lsv.itemCount(), 3);
+    QCOMPARE(lsv.itemText(2), QStringLiteral("新名"));
+    QCOMPARE(lsv.selectedRows(), QList<int>{2});
+    QCOMPARE(lsv.currentItem(), 2);
+    QCOMPARE(lsv.selectedIdNumbers().value_or(QStringList()), QStringList{stored});
 }
 
 void tst_recordform::pastedIdTail_data()
