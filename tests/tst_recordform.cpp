@@ -105,6 +105,7 @@ private slots:
     void editWritesStoredKey_data();
     void editWritesStoredKey();
     void closeSelectsSavedRow();
+    void goneRecordOpensNothing();
     void pastedIdTail_data();
     void pastedIdTail();
 
@@ -729,6 +730,24 @@ void tst_recordform::closeSelectsSavedRow()
     QCOMPARE(lsv.selectedRows(), QList<int>{2});
     QCOMPARE(lsv.currentItem(), 2);
     QCOMPARE(lsv.selectedIdNumbers().value_or(QStringList()), QStringList{stored});
+}
+
+// A record gone since the list was filled is told, and the list's text of its number does not
+// open the record whose key it equals.
+void tst_recordform::goneRecordOpensNothing()
+{
+    QVERIFY(m_fx->addSpecialist(QStringLiteral(" ") + Id, {{"MVN_NAME", "甲"}}));
+    QVERIFY(m_fx->addSpecialist(Id, {{"MVN_NAME", "乙"}}));
+    QString error;
+    QVERIFY2(clsListview(*m_main).RefreshListview(m_main->lsvMain(), {}, &error), qPrintable(error));
+    QCOMPARE(m_main->lsvMain().itemText(0, 2), Id);
+    QVERIFY(m_fx->exec("delete from mavren where MVN_IDCARD = ?", {QStringLiteral(" ") + Id}));
+    for (const char *mode : {"EDIT", "COPYADD"}) {
+        m_prompter->clear();
+        QVERIFY(!open(mode));
+        QCOMPARE(m_prompter->texts(), QStringList{"数据库中没有身份证号为" + Id + "的专家记录，无法打开。"});
+        QVERIFY(m_main->isMainEnabled());
+    }
 }
 
 void tst_recordform::pastedIdTail_data()
