@@ -1020,7 +1020,9 @@ void tst_exchange::importChild()
     const QString root = qEnvironmentVariable("MAVREN_IMPORT_CHILD_ROOT");
     if (root.isEmpty())
         QSKIP("run by killedImport only");
+    // This process is killed: nothing of its own may be left in the temporary folder.
     m_fixture.reset();
+    m_outDir.reset();
     ProgramFolder::setRoot(root);
     QString error;
     QVERIFY2(db::open(QLatin1String(db::MainConnectionName), root + "/DB/MVNDB.mdb", db::OpenMode::ReadWrite, &error),
