@@ -1020,7 +1020,9 @@ void tst_exchange::importChild()
     const QString root = qEnvironmentVariable("MAVREN_IMPORT_CHILD_ROOT");
     if (root.isEmpty())
         QSKIP("run by killedImport only");
+    // This process is killed: nothing of its own may be left in the temporary folder.
     m_fixture.reset();
+    m_outDir.reset();
     ProgramFolder::setRoot(root);
     QString error;
     QVERIFY2(db::open(QLatin1String(db::MainConnectionName), root + "/DB/MVNDB.mdb", db::OpenMode::ReadWrite, &error),
@@ -1127,6 +1129,17 @@ void tst_exchange::killedImport()
     }
     QString error;
     QVERIFY(db::open(QLatin1String(db::MainConnectionName), mainPath, db::OpenMode::ReadWrite, &error));
+
+    // The import cut short left the file in write-ahead mode; the next one leaves it in its own.
+    QCOMPARE(f.value("pragma journal_mode").toString(), QStringLiteral("wal"));
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    prompter.answerFile(path).answer(Answer::No).answer(Answer::No);
+    exchange::Data_In(main);
+    QCOMPARE(prompter.lastText(), Imported);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), Rows);
+    QCOMPARE(f.value("pragma journal_mode").toString(), QStringLiteral("delete"));
+    QVERIFY(!QFileInfo::exists(mainPath + "-wal"));
 }
 
 // ---------------------------------------------------------------- both directions

@@ -146,7 +146,8 @@ void tst_fieldrules::trimBadIdTail_data()
     QTest::newRow("one bad character leaves nothing") << "/" << "";
     // Only blanks are trimmed before L is counted: a pasted line end or tab is one of its characters.
     QTest::newRow("pasted with CR LF keeps 18") << "110101198001010011\r\n" << "110101198001010011";
-    QTest::newRow("pasted with LF") << "110101198001010011\n" << "11010119800101001";
+    // A line pasted here ends in LF alone: it goes as a CR LF does, and takes no digit with it.
+    QTest::newRow("pasted with LF keeps 18") << "110101198001010011\n" << "110101198001010011";
     QTest::newRow("pasted with a tab") << "110101198001010011\t" << "11010119800101001";
     QTest::newRow("blanks around a tab") << "  1101\t  " << "  1"; // the first L - 2 characters, blanks too
     QTest::newRow("characters, not UTF-16 units") << QString::fromUcs4(U"\U00020BB7\U00020BB7/\U00020BB7")

@@ -6,6 +6,7 @@
 
 #include "core/appstate.h"
 #include "core/clipid.h"
+#include "core/clslistview.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
 #include "records/idchange.h"
@@ -54,6 +55,7 @@ private slots:
     void changesKeyAndPhoto();
     void caseOnlyChangeKeepsPhoto();
     void noRowChangedLeavesPhoto();
+    void goneRecordNotAddressedByText();
     void oldNumberAsStored_data();
     void oldNumberAsStored();
     void photoNamesPlantedAsLinks();
@@ -222,6 +224,29 @@ void tst_idchange::noRowChangedLeavesPhoto()
     QCOMPARE(prompter.lastText(), "数据库中没有身份证号为（" + IdA + "）的专家，身份证号没有修改！");
     QVERIFY(QFile::exists(f.path("Photo/" + IdA)));
     QVERIFY(!QFile::exists(f.path("Photo/" + NewId)));
+    QVERIFY(main.refreshes().isEmpty());
+}
+
+// A record gone since the list was filled is told; the list's text of its number, which another
+// record's key can equal, addresses nothing.
+void tst_idchange::goneRecordNotAddressedByText()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.addSpecialist(" " + IdA, {{"MVN_NAME", "甲"}}));
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "乙"}}));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+    QCOMPARE(main.lsvMain().itemText(0, 2), IdA);
+    QCOMPARE(main.lsvMain().selectedRows(), QList<int>{0});
+    QVERIFY(f.exec("delete from mavren where MVN_IDCARD = ?", {" " + IdA}));
+
+    changeIdNumber(main, prompter);
+
+    QCOMPARE(prompter.texts(), QStringList{"数据库中没有身份证号为（" + IdA + "）的专家，身份证号没有修改！"});
+    QCOMPARE(keys(f, "mavren"), QStringList{IdA});
     QVERIFY(main.refreshes().isEmpty());
 }
 

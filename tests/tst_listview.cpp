@@ -8,6 +8,7 @@
 #include "core/listcontrol.h"
 
 #include "core/database.h"
+#include "core/sqlitecursor.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -104,6 +105,13 @@ struct Numbered
     bool valid;
 };
 
+// Lists read through the SQL driver while it lives, as where the driver's handle cannot be used.
+struct ThroughDriver
+{
+    explicit ThroughDriver(bool on = true) { SqliteCursor::setDirectReads(!on); }
+    ~ThroughDriver() { SqliteCursor::setDirectReads(true); }
+};
+
 // Zeroes the middle leaf page of `table` in the database file: a read that walks the table breaks
 // off there. MainConnection is opened again on the damaged file.
 bool damageMiddleOf(const Fixture &f, const QString &table)
@@ -151,6 +159,8 @@ private slots:
     void rowsAcrossPages();
     void sortSurvivesRebuild();
     void storedValuesOfSelection();
+    void manyRowsReadByWalking_data();
+    void manyRowsReadByWalking();
     void emptyListAnswersNothing();
     void typeAheadSearch();
     void readBreakingOffIsTold();
@@ -229,14 +239,19 @@ void tst_listview::cellRules()
     QVERIFY(setCatalogue(f, relates));
     QVERIFY(f.addSpecialist(QStringLiteral("110101196001010011"), values));
 
-    ScriptedPrompter prompter;
-    FakeMainWindow main(prompter);
-    QString error;
-    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
-    QCOMPARE(main.lsvMain().itemCount(), 1);
-    QCOMPARE(main.lsvMain().columnHeaderCount(), relates.size());
-    QCOMPARE(main.lsvMain().itemText(0, column), expected);
-    QCOMPARE(main.lsvMain().itemText(0, relates.indexOf("MVN_IDCARD")), QStringLiteral("110101196001010011"));
+    // The same texts whether the rows come through SQLite's own interface or through the driver.
+    for (const bool throughDriver : {false, true}) {
+        const ThroughDriver reads(throughDriver);
+        QCOMPARE(SqliteCursor::readsDirectly(f.db()), !throughDriver);
+        ScriptedPrompter prompter;
+        FakeMainWindow main(prompter);
+        QString error;
+        QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+        QCOMPARE(main.lsvMain().itemCount(), 1);
+        QCOMPARE(main.lsvMain().columnHeaderCount(), relates.size());
+        QCOMPARE(main.lsvMain().itemText(0, column), expected);
+        QCOMPARE(main.lsvMain().itemText(0, relates.indexOf("MVN_IDCARD")), QStringLiteral("110101196001010011"));
+    }
 }
 
 // The remembered parent code of one row must not decode the group of the next.
@@ -556,14 +571,18 @@ void tst_listview::backUpList()
 void tst_listview::rowsAcrossPages_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::newRow("without gaps") << QString();
-    QTest::newRow("rows deleted") << "delete from mavren where rowid % 7 = 0";
-    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 2 = 0";
+    QTest::addColumn<bool>("throughDriver");
+    QTest::newRow("without gaps") << QString() << false;
+    QTest::newRow("rows deleted") << "delete from mavren where rowid % 7 = 0" << false;
+    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 2 = 0" << false;
+    QTest::newRow("rows deleted, read through the driver") << "delete from mavren where rowid % 7 = 0" << true;
 }
 
 void tst_listview::rowsAcrossPages()
 {
     QFETCH(QString, change);
+    QFETCH(bool, throughDriver);
+    const ThroughDriver reads(throughDriver);
     Numbered n(300);
     QVERIFY2(n.valid, qPrintable(n.f.error()));
     if (!change.isEmpty())
@@ -622,7 +641,8 @@ void tst_listview::sortSurvivesRebuild()
                                                "ID073", "ID072", "ID071", "ID070"}));
     lsv.headerClicked(1); // sex ascending: 男 (nan) before 女 (nv), each in the order they had
     QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID079", "ID077", "ID075a", "ID075", "ID073", "ID071", "ID078",
-                                               "ID076", "ID074", "ID072", "ID070"}));    lsv.headerClicked(1); // descending: 女 first, equal texts still in the order they had
+                                               "ID076", "ID074", "ID072", "ID070"}));
+    lsv.headerClicked(1); // descending: 女 first, equal texts still in the order they had
     QCOMPARE(columnTexts(lsv, 2), (QStringList{"ID078", "ID076", "ID074", "ID072", "ID070", "ID079", "ID077",
                                                "ID075a", "ID075", "ID073", "ID071"}));
 }
@@ -679,6 +699,51 @@ void tst_listview::storedValuesOfSelection()
     lsv.setRowsSelected(149, 3, true);
     QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}),
              (QStringList{"ID151 ", "ID149 "}));
+}
+
+// Reads of thousands of rows walk the fill's query again (its condition's values bound anew) and
+// put each row in its place, whatever order the keys are in and however far apart.
+void tst_listview::manyRowsReadByWalking_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("rowids without gaps") << QString();
+    QTest::newRow("rowids far apart") << "update mavren set rowid = rowid * 1000000 where rowid % 3 = 0";
+}
+
+void tst_listview::manyRowsReadByWalking()
+{
+    QFETCH(QString, change);
+    Numbered n(5000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    if (!change.isEmpty())
+        QVERIFY(n.f.exec(change));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(Statement(" where MVN_IDCARD <> ? order by CODE_01_ID, MVN_IDCARD desc", {"ID4000 "})),
+             qPrintable(n.error));
+    QCOMPARE(lsv.itemCount(), 4999);
+    const QStringList inOrder = n.f.value("select group_concat(MVN_IDCARD, '|') from (select MVN_IDCARD from mavren "
+                                          "where MVN_IDCARD <> 'ID4000 ' order by CODE_01_ID, MVN_IDCARD desc)")
+                                    .toString()
+                                    .split('|');
+    QString error;
+    lsv.selectAll();
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), inOrder);
+
+    // Sorted by the ID column: the column of every row read in one walk.
+    lsv.headerClicked(2);
+    QStringList sorted = inOrder;
+    std::sort(sorted.begin(), sorted.end());
+    QStringList shown;
+    for (const QString &id : sorted)
+        shown.append(id.trimmed());
+    QCOMPARE(columnTexts(lsv, 2), shown);
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), sorted);
+    QCOMPARE(rowTexts(lsv, 4998), (QStringList{"专家999", "男", "ID999"}));
+
+    // A record gone since the fill has nothing to address.
+    QVERIFY(n.f.exec("delete from mavren where MVN_IDCARD = 'ID2500 '"));
+    sorted.removeOne("ID2500 ");
+    QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), sorted);
 }
 
 void tst_listview::emptyListAnswersNothing()

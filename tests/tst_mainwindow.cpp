@@ -611,6 +611,21 @@ void tst_mainwindow::pacedProgress()
     sink.setProgress(0);
     QCOMPARE(bar.value(), 0);
     QCOMPARE(sink.maximum(), 100);
+
+    // A value held back shows once the event loop runs after the interval, as under a question
+    // that a long loop asks; never one older than the last value given.
+    PacedProgressBarSink quick(&bar, 20);
+    quick.setProgress(10);
+    QCOMPARE(bar.value(), 10);
+    quick.setProgress(17);
+    quick.setProgress(23.2);
+    QCOMPARE(bar.value(), 10);
+    QTRY_COMPARE(bar.value(), 23);
+    quick.setProgress(40);
+    quick.setProgress(0);
+    QCOMPARE(bar.value(), 0);
+    QTest::qWait(60);
+    QCOMPARE(bar.value(), 0);
 }
 
 QTEST_MAIN(tst_mainwindow)

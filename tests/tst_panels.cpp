@@ -205,6 +205,7 @@ private slots:
     void placingAndSendingBack();
     void editorListsStartUnselected_data();
     void editorListsStartUnselected();
+    void refillKeepsChosenRecords();
     void deletingAndInitialising();
     void refusesBeyondGroup39();
     void rememberedLastPanel();
@@ -660,6 +661,31 @@ void tst_panels::editorListsStartUnselected()
     QCOMPARE(ids(upper), (QStringList{"A", "B"}));
     QCOMPARE(ids(lower), QStringList{changeRole ? "V" : "H"});
     QVERIFY(s.prompter.texts().isEmpty());
+}
+
+// After a command the lists keep the records the user had chosen, by their stored ID numbers: a
+// candidate whose ID differs only in blanks, and so shows alike, does not become chosen with them.
+void tst_panels::refillKeepsChosenRecords()
+{
+    Session s;
+    QVERIFY2(s.f.isValid(), qPrintable(s.f.error()));
+    QVERIFY(s.candidate("A", "name A"));
+    QVERIFY(s.candidate(" A", "name blank A"));
+    QVERIFY(s.candidate("B", "name B"));
+    QVERIFY(s.f.exec("create trigger refuse before update on selectedmvn when new.RealPSJG<>0 "
+                     "begin select raise(abort, 'refused'); end"));
+    frmZJGroup *editor = s.openEditor(0, 1);
+    QVERIFY(editor);
+    ListControl *upper = list(editor, "ListView1");
+    QCOMPARE(ids(upper), (QStringList{"A", "A", "B"}));
+    upper->setItemSelected(1, true);
+    upper->setItemSelected(2, true);
+    click(editor, "Command1"); // refused, and the lists are filled again
+    QCOMPARE(s.prompter.shown().size(), 1);
+    QCOMPARE(upper->selectedRows(), (QList<int>{1, 2}));
+    click(editor, "Command4");
+    QCOMPARE(s.f.value("select group_concat(MVN_IDCARD, ',') from selectedmvn").toString(), QStringLiteral("A"));
+    QVERIFY(upper->selectedRows().isEmpty());
 }
 
 void tst_panels::deletingAndInitialising()

@@ -4,6 +4,7 @@
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
+#include "core/clslistview.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
@@ -103,6 +104,8 @@ private slots:
     void copyAddWithinForm();
     void editWritesStoredKey_data();
     void editWritesStoredKey();
+    void closeSelectsSavedRow();
+    void goneRecordOpensNothing();
     void pastedIdTail_data();
     void pastedIdTail();
 
@@ -698,18 +701,68 @@ void tst_recordform::editWritesStoredKey()
     QCOMPARE(QDir(m_fx->path("Photo")).entryList(QDir::Files).size(), PhotoStore::isPlainFileName(other) ? 1 : 0);
 }
 
+// After a save the list is filled anew from the table, and the saved record's row is the one
+// selected, found by its stored key: its re-created row has moved to the end, and another record
+// shows the same ID number.
+void tst_recordform::closeSelectsSavedRow()
+{
+    const QString stored = QStringLiteral(" ") + Id;
+    QVERIFY(m_fx->addSpecialist(stored, fullRecord()));
+    QVERIFY(m_fx->addSpecialist(Id, {{"MVN_NAME", "别人"}}));
+    QVERIFY(m_fx->addSpecialist(OtherId, {{"MVN_NAME", "第三"}}));
+    m_main->onRefresh = [this](ListControl &lsv, const Statement &filter) {
+        QString error;
+        QVERIFY2(clsListview(*m_main).RefreshListview(lsv, filter, &error), qPrintable(error));
+    };
+    m_main->refreshList({});
+    ListControl &lsv = m_main->lsvMain();
+    QCOMPARE(lsv.itemText(0, 2), Id);
+    QCOMPARE(lsv.selectedRows(), QList<int>{0});
+    QVERIFY(open("EDIT"));
+    QCOMPARE(m_form->storedKey(), stored);
+    m_form->setText(1, "新名");
+    m_form->setText(3, QString()); // a cleared box: the row is re-created
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    m_form->close();
+    QCOMPARE(lsv.itemCount(), 3);
+    QCOMPARE(lsv.itemText(2), QStringLiteral("新名"));
+    QCOMPARE(lsv.selectedRows(), QList<int>{2});
+    QCOMPARE(lsv.currentItem(), 2);
+    QCOMPARE(lsv.selectedIdNumbers().value_or(QStringList()), QStringList{stored});
+}
+
+// A record gone since the list was filled is told, and the list's text of its number does not
+// open the record whose key it equals.
+void tst_recordform::goneRecordOpensNothing()
+{
+    QVERIFY(m_fx->addSpecialist(QStringLiteral(" ") + Id, {{"MVN_NAME", "甲"}}));
+    QVERIFY(m_fx->addSpecialist(Id, {{"MVN_NAME", "乙"}}));
+    QString error;
+    QVERIFY2(clsListview(*m_main).RefreshListview(m_main->lsvMain(), {}, &error), qPrintable(error));
+    QCOMPARE(m_main->lsvMain().itemText(0, 2), Id);
+    QVERIFY(m_fx->exec("delete from mavren where MVN_IDCARD = ?", {QStringLiteral(" ") + Id}));
+    for (const char *mode : {"EDIT", "COPYADD"}) {
+        m_prompter->clear();
+        QVERIFY(!open(mode));
+        QCOMPARE(m_prompter->texts(), QStringList{"数据库中没有身份证号为" + Id + "的专家记录，无法打开。"});
+        QVERIFY(m_main->isMainEnabled());
+    }
+}
+
 void tst_recordform::pastedIdTail_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("saved");
     const QString id = QStringLiteral("110101198001010011");
     QTest::newRow("CR LF") << id + "\r\n" << id;
-    QTest::newRow("LF") << id + "\n" << id.left(17);
+    QTest::newRow("LF") << id + "\n" << id;
     QTest::newRow("tab") << id + "\t" << id.left(17);
     QTest::newRow("blanks are kept") << id + "  " << id + "  ";
 }
 
-// A new ID pasted with a line end or a tab loses two characters counted with them, not two digits.
+// A new ID pasted with a line end (CR LF, or this platform's LF) loses the line end alone; with a
+// tab it loses two characters counted with it, not two digits.
 void tst_recordform::pastedIdTail()
 {
     QFETCH(QString, typed);

@@ -9,10 +9,16 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <memory>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 class tst_startup : public QObject
 {
@@ -27,7 +33,9 @@ private slots:
     void unreadableCodeTable();
     void secondCopy();
     void secondCopyWithOtherRuntimeFolder();
+    void lockLeftByADeadCopy();
     void lockThatCannotBeMade();
+    void writeAheadLogLeftBehind();
 };
 
 void tst_startup::showsMainWindowAfterCodeTables()
@@ -163,6 +171,35 @@ void tst_startup::secondCopyWithOtherRuntimeFolder()
     QVERIFY(!db::MainConnection().isOpen());
 }
 
+// A copy that died holding the lock beside the database (a crash, a kill) does not keep the next
+// start out for good: its lock is taken over.
+void tst_startup::lockLeftByADeadCopy()
+{
+    Fixture f(false);
+    const QString databaseLock = f.path("DB/MVNDB.mdb.lock");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile lock(databaseLock);
+        ::_exit(lock.tryLock(0) ? 0 : 1); // gone without unlocking
+    }
+    int status = -1;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFileInfo::exists(databaseLock));
+
+    QTemporaryDir runtime;
+    ScriptedPrompter prompter;
+    SingleInstance instance("mavren.lock", runtime.path());
+    QWidget *window = Mdlmain::StartUp(prompter, instance, [] { return new QWidget; });
+    QVERIFY(window);
+    delete window;
+    QVERIFY(prompter.shown().isEmpty());
+    qint64 holder = 0;
+    QString host, application;
+    QVERIFY(QLockFile(databaseLock).getLockInfo(&holder, &host, &application));
+    QCOMPARE(holder, QCoreApplication::applicationPid());
+}
+
 // A runtime folder where no lock file can be made is told as it is, not as a second copy.
 void tst_startup::lockThatCannotBeMade()
 {
@@ -181,6 +218,40 @@ void tst_startup::lockThatCannotBeMade()
              qPrintable(prompter.lastText()));
     QCOMPARE(prompter.shown().first().icon, Icon::Critical);
     QVERIFY(!db::MainConnection().isOpen());
+}
+
+// A program killed in write-ahead mode: the mark in the file, a committed record in the log.
+void tst_startup::writeAheadLogLeftBehind()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    const QString main = f.path("DB/MVNDB.mdb");
+    const QString kept = f.path("kept.mdb");
+    {
+        QSqlDatabase side = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        side.setDatabaseName(main);
+        QVERIFY(side.open());
+        QSqlQuery q(side);
+        QVERIFY(q.exec("pragma journal_mode = wal") && q.next() && q.value(0).toString() == "wal");
+        QVERIFY(q.exec("insert into mavren (MVN_IDCARD, MVN_NAME) values ('110101198001010011', '日志')"));
+        // The files as a kill would leave them, taken while the connection still holds the log.
+        QVERIFY(QFile::copy(main, kept) && QFile::copy(main + "-wal", kept + "-wal"));
+        q.finish();
+        side.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("side"));
+    QVERIFY(QFile::remove(main) && QFile::rename(kept, main) && QFile::rename(kept + "-wal", main + "-wal"));
+
+    ScriptedPrompter prompter;
+    SingleInstance instance("tst_startup_wal.lock");
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+    QVERIFY(window);
+    QSqlQuery q(db::MainConnection());
+    QVERIFY(q.exec("pragma journal_mode") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+    QVERIFY(q.exec("select MVN_NAME from mavren") && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("日志"));
+    QVERIFY(!QFileInfo::exists(main + "-wal"));
 }
 
 QTEST_MAIN(tst_startup)

@@ -156,16 +156,17 @@ void ListModel::appendRows(std::vector<QStringList> &&rows)
 {
     if (rows.empty())
         return;
-    auto texts = std::dynamic_pointer_cast<const TextRows>(m_rows);
+    // Only this function makes text rows, never as a const object: they may be appended to.
+    auto texts = std::const_pointer_cast<TextRows>(std::dynamic_pointer_cast<const TextRows>(m_rows));
     if (!texts) {
         // Rows given as texts follow rows given as texts only.
         clearRows();
-        texts = std::make_shared<const TextRows>();
+        texts = std::make_shared<TextRows>();
         m_rows = texts;
     }
     const int count = int(rows.size());
     const int at = rowCount();
-    const qint64 firstKey = const_cast<TextRows &>(*texts).append(std::move(rows));
+    const qint64 firstKey = texts->append(std::move(rows));
     beginInsertRows({}, at, at + count - 1);
     for (int i = 0; i < count; ++i)
         m_keys.push_back(firstKey + i);
@@ -345,7 +346,7 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
     std::vector<qint64> keys;
     std::vector<QString> sortTexts;
     const int maximum = bar ? bar->maximum() : 0;
-    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, [&](int i) {
+    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, total, [&](int i) {
         if (bar && total > 0)
             bar->setProgress(progressAfter(i, total, maximum));
     }, error);

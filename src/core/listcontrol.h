@@ -101,8 +101,9 @@ public:
 
     enum class FillResult { Failed, Complete, BrokenOff };
     // Replaces the items by the rows of `query`, their cells made by `rules`: reads the rows' keys
-    // now, in the query's order (with `bar`, the progress over `total` rows after each), and their
-    // cells when they are shown. Once a header click has switched sorting on, the rows come sorted.
+    // now, in the query's order, and their cells when they are shown. `total` is the number of
+    // rows of `query` as counted just before, or 0 when not counted; `bar` follows the progress
+    // over it after each key. Once a header click has switched sorting on, the rows come sorted.
     // Selects nothing. Failed: no row could be read and the list is empty; BrokenOff: the read
     // failed after some rows, which the list keeps. Either way `error` holds the database's text.
     FillResult fill(const ListQuery &query, std::shared_ptr<CellRules> rules, QString *error, int total = 0,

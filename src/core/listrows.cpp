@@ -257,7 +257,7 @@ bool TableRows::read(std::span<const qint64> keys, const QList<int> &sources,
 }
 
 TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts,
-                                    const std::function<void(int)> &afterRow, QString *error) const
+                                    qint64 counted, const std::function<void(int)> &afterRow, QString *error) const
 {
     const QList<int> sources = sortColumn >= 0 ? m_rules->sourcesOf(sortColumn) : QList<int>();
     const bool everyRow = sources.isEmpty() && m_query.condition.isEmpty();
@@ -266,18 +266,20 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, int sortColumn, s
         // Every row in stored order. Rowids without gaps, as rows added and none removed leave
         // them, are known from their range.
         SqliteCursor range(db::MainConnection());
-        // Each in a query of its own: together they would read the whole table.
+        // Each in a query of its own: together they would read the whole table. The count reads
+        // every row's entry of an index, so a count just made is not made again.
         const QString table = m_query.table;
-        if (!range.exec(Statement(QStringLiteral("select (select min(rowid) FROM ") + table
-                                  + QStringLiteral("), (select max(rowid) FROM ") + table
-                                  + QStringLiteral("), (select count(*) FROM ") + table + QStringLiteral(")")),
-                        error))
+        QString select = QStringLiteral("select (select min(rowid) FROM ") + table
+                         + QStringLiteral("), (select max(rowid) FROM ") + table + QStringLiteral(")");
+        if (counted <= 0)
+            select += QStringLiteral(", (select count(*) FROM ") + table + QStringLiteral(")");
+        if (!range.exec(Statement(select), error))
             return Walk::Failed;
         if (!range.next()) {
             setError(error, range.errorText());
             return Walk::Failed;
         }
-        const qint64 first = range.int64(0), count = range.int64(2);
+        const qint64 first = range.int64(0), count = counted > 0 ? counted : range.int64(2);
         if (count > 0 && range.int64(1) - first + 1 == count) {
             keys->reserve(size_t(count));
             for (qint64 key = first; key < first + count; ++key) {

@@ -88,8 +88,9 @@ public:
     enum class Walk { Failed, Complete, BrokenOff };
     // Reads the keys of the selected rows in the query's order, calling `afterRow(i)` after row i
     // (counted from 1). With `sortColumn` at 0 or more, `sortTexts` gets that cell of each row too.
+    // `counted`, when above 0, is the number of rows the query selects, counted just before.
     // Failed: no row could be read; BrokenOff: the read failed after some rows, whose keys are kept.
-    Walk readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts,
+    Walk readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts, qint64 counted,
                   const std::function<void(int)> &afterRow, QString *error) const;
 
     bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const override;

@@ -67,6 +67,9 @@ QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::funct
     if (!dbRecord::dbConect(QLatin1String(db::MainConnectionName), database, prompter, db::OpenMode::ReadWrite,
                             StartUpTables()))
         return nullptr;
+    // The program keeps the database in one self-contained file. An import cut short leaves it in
+    // write-ahead mode with committed records in the log beside it: they go into the file now.
+    (void)db::scalar(db::MainConnection(), Statement("pragma journal_mode = delete"));
     InitOperatorCaptions();
     InitSqlOperators();
     InitCompareOperators();

@@ -26,6 +26,12 @@ int ProgressBarSink::maximum() const
     return m_bar ? m_bar->maximum() : 100;
 }
 
+PacedProgressBarSink::PacedProgressBarSink(QProgressBar *bar, int intervalMs) : m_bar(bar), m_interval(intervalMs)
+{
+    m_late.setSingleShot(true);
+    QObject::connect(&m_late, &QTimer::timeout, [this] { show(int(std::lround(m_value))); });
+}
+
 void PacedProgressBarSink::setProgress(double value)
 {
     m_value = value;
@@ -37,9 +43,19 @@ void PacedProgressBarSink::setProgress(double value)
         return;
     m_lastAsked = shown;
     const bool end = shown == 0 || shown >= m_bar->maximum();
-    if (!end && m_shownAt.isValid() && m_shownAt.elapsed() < m_interval)
+    if (!end && m_shownAt.isValid() && m_shownAt.elapsed() < m_interval) {
+        if (!m_late.isActive())
+            m_late.start(int(qMax<qint64>(0, m_interval - m_shownAt.elapsed())));
         return;
-    m_bar->setValue(shown);
+    }
+    show(shown);
+}
+
+void PacedProgressBarSink::show(int shown)
+{
+    m_late.stop();
+    if (shown != m_bar->value())
+        m_bar->setValue(shown);
     m_shownAt.start();
 }
 

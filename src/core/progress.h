@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 class QProgressBar;
 
@@ -37,17 +38,22 @@ private:
 class PacedProgressBarSink : public IProgressSink
 {
 public:
-    explicit PacedProgressBarSink(QProgressBar *bar, int intervalMs = 40) : m_bar(bar), m_interval(intervalMs) {}
+    explicit PacedProgressBarSink(QProgressBar *bar, int intervalMs = 40);
     void setProgress(double value) override;
     double progress() const override { return m_value; }
     int maximum() const override;
 
 private:
+    void show(int shown);
+
     QProgressBar *m_bar;
     int m_interval;
     double m_value = 0;
     int m_lastAsked = -1;
     QElapsedTimer m_shownAt;
+    // A value held back is shown as soon as the event loop runs again (a question the loop asks,
+    // or its end), so that the bar never waits at an old value.
+    QTimer m_late;
 };
 
 // A sink that only remembers: for windows without a bar and for tests.

@@ -1,9 +1,49 @@
 #include "sqlitecursor.h"
 
+#include "database.h"
+
 #include <QSqlDriver>
+#include <QSqlError>
+#include <dlfcn.h>
 #include <sqlite3.h>
 
 namespace {
+
+bool directReads = true;
+
+// Whether the driver's code calls the SQLite library that this program calls. A driver built
+// with a copy of SQLite of its own hands out handles that this program's copy must never get.
+bool driverCallsOurSqlite(const QSqlDriver *driver)
+{
+    static const QMetaObject *checked = nullptr;
+    static bool same = false;
+    const QMetaObject *kind = driver->metaObject();
+    if (kind == checked)
+        return same;
+    checked = kind;
+    same = false;
+    Dl_info where{};
+    if (!dladdr(kind, &where) || !where.dli_fname)
+        return false;
+    void *library = dlopen(where.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    if (!library)
+        return false;
+    // The function the driver's library (or the first of its dependencies) links to.
+    void *theirs = dlsym(library, "sqlite3_prepare16_v2");
+    dlclose(library);
+    same = theirs && theirs == reinterpret_cast<void *>(&sqlite3_prepare16_v2);
+    return same;
+}
+
+sqlite3 *usableHandle(const QSqlDatabase &db)
+{
+    if (!directReads || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0 || !driverCallsOurSqlite(db.driver()))
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
 
 // As the driver counts a value Null: an empty variant, or a null text or byte array.
 bool isNullValue(const QVariant &value)
@@ -28,11 +68,8 @@ int bindText(sqlite3_stmt *statement, int position, const QString &text)
 
 } // namespace
 
-SqliteCursor::SqliteCursor(const QSqlDatabase &db)
+SqliteCursor::SqliteCursor(const QSqlDatabase &db) : m_connection(db), m_db(usableHandle(db))
 {
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        m_db = *static_cast<sqlite3 *const *>(handle.constData());
 }
 
 SqliteCursor::~SqliteCursor()
@@ -40,10 +77,20 @@ SqliteCursor::~SqliteCursor()
     sqlite3_finalize(m_statement);
 }
 
+bool SqliteCursor::readsDirectly(const QSqlDatabase &db)
+{
+    return usableHandle(db) != nullptr;
+}
+
+void SqliteCursor::setDirectReads(bool on)
+{
+    directReads = on;
+}
+
 QString SqliteCursor::errorText() const
 {
     if (!m_db)
-        return QStringLiteral("Driver not loaded");
+        return m_query ? m_query->lastError().text() : m_connection.lastError().text();
     return QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(m_db)));
 }
 
@@ -58,8 +105,11 @@ bool SqliteCursor::exec(const Statement &statement, QString *error)
     sqlite3_finalize(m_statement);
     m_statement = nullptr;
     m_failed = false;
-    if (!m_db)
-        return fail();
+    if (!m_db) {
+        m_query.emplace(m_connection);
+        m_failed = !db::select(*m_query, statement, error);
+        return !m_failed;
+    }
     if (sqlite3_prepare16_v2(m_db, statement.text.utf16(), int(statement.text.size() * sizeof(QChar)),
                              &m_statement, nullptr)
         != SQLITE_OK)
@@ -102,6 +152,12 @@ bool SqliteCursor::exec(const Statement &statement, QString *error)
 
 bool SqliteCursor::next()
 {
+    if (m_query && !m_failed) {
+        if (m_query->next())
+            return true;
+        m_failed = m_query->lastError().isValid();
+        return false;
+    }
     if (!m_statement || m_failed)
         return false;
     const int result = sqlite3_step(m_statement);
@@ -113,11 +169,15 @@ bool SqliteCursor::next()
 
 qint64 SqliteCursor::int64(int column) const
 {
+    if (m_query)
+        return m_query->value(column).toLongLong();
     return sqlite3_column_int64(m_statement, column);
 }
 
 QVariant SqliteCursor::value(int column) const
 {
+    if (m_query)
+        return m_query->value(column);
     switch (sqlite3_column_type(m_statement, column)) {
     case SQLITE_INTEGER:
         return qint64(sqlite3_column_int64(m_statement, column));

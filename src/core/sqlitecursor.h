@@ -3,7 +3,9 @@
 #include "statement.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -12,6 +14,8 @@ struct sqlite3_stmt;
 // own interface, for the walks over every row of a list: the driver turns every column of every
 // row into a variant first, which costs more than the read. The values a list's condition holds
 // (texts, numbers, Null) are bound, and columns read back, as the driver binds and reads them.
+// Where the driver's handle is not a connection of the SQLite library this program calls (a
+// driver built with its own copy), the rows are read through the driver instead.
 class SqliteCursor
 {
 public:
@@ -29,8 +33,15 @@ public:
     qint64 int64(int column) const;
     QVariant value(int column) const;
 
+    // Whether cursors on `db` read through SQLite's own interface.
+    static bool readsDirectly(const QSqlDatabase &db);
+    // Off, every cursor reads through the driver (the tests compare both ways).
+    static void setDirectReads(bool on);
+
 private:
+    QSqlDatabase m_connection;
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    std::optional<QSqlQuery> m_query; // reading through the driver
     bool m_failed = false;
 };

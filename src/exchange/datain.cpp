@@ -83,23 +83,23 @@ QString childFolder(const QString &dir, const QString &name)
 // One import commits every record on its own. In write-ahead mode a commit appends to the log
 // without syncing the database file, so that ten thousand of them cost little more than one; a
 // killed import still leaves whole records, which SQLite recovers from the log on the next open.
-// The main database returns to its own journal mode when the import ends.
+// The program keeps its databases in rollback-journal mode (one self-contained file), so the main
+// database returns to it when the import ends, also when an import cut short left it in
+// write-ahead mode: that mark is kept in the file, and taking it for the database's own mode would
+// keep the log beside it for good.
 class QuickCommits
 {
 public:
     explicit QuickCommits(const QSqlDatabase &db) : m_db(db)
     {
-        m_journal = pragma(QStringLiteral("journal_mode")).toLower();
         m_synchronous = pragma(QStringLiteral("synchronous"));
         if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal"))
             (void)pragma(QStringLiteral("synchronous = normal"));
     }
     ~QuickCommits()
     {
-        // Only values the database gave go back, and only those of a fixed list.
-        static const QStringList journals{"delete", "truncate", "persist", "memory", "wal", "off"};
-        if (journals.contains(m_journal))
-            (void)pragma(QStringLiteral("journal_mode = ") + m_journal);
+        (void)pragma(QStringLiteral("journal_mode = delete"));
+        // Only a value the database gave goes back.
         bool ok = false;
         const int level = m_synchronous.toInt(&ok);
         if (ok && level >= 0 && level <= 3)
@@ -115,7 +115,6 @@ private:
     }
 
     QSqlDatabase m_db;
-    QString m_journal;
     QString m_synchronous;
 };
 

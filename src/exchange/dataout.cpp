@@ -139,11 +139,6 @@ void copyPhotos(const ExportTarget &target, const QStringList &ids, const std::v
 
 } // namespace
 
-std::optional<QStringList> selectedIdNumbers(ListControl &lsv, QString *error)
-{
-    return lsv.selectedIdNumbers(error);
-}
-
 std::optional<ExportTarget> exportTarget(const QString &chosen)
 {
     if (!chosen.endsWith(QLatin1String("mdb")))
@@ -218,7 +213,8 @@ void Data_Out(IMainWindow &main)
 
     QStringList problems;
     QString error;
-    const auto ids = selectedIdNumbers(lsv, &error);
+    // The ID numbers as stored (the list shows them trimmed), in list order.
+    const auto ids = lsv.selectedIdNumbers(&error);
     if (!ids || !writeExchange(*target, *ids, main.PgrBar(), &problems, &error)) {
         main.PgrBar().setProgress(0);
         prompter.inform(QStringLiteral("数据导出失败：") + error, Icon::Critical);

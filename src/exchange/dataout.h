@@ -6,13 +6,8 @@
 
 class IMainWindow;
 class IProgressSink;
-class ListControl;
 
 namespace exchange {
-
-// The ID numbers of the rows selected in the main list as stored (the list shows them trimmed),
-// in list order; nothing, with `error`, when they cannot be read.
-std::optional<QStringList> selectedIdNumbers(ListControl &lsv, QString *error);
 
 // Where an export chosen as D/F goes: the folder D/B (B is F less its last four characters),
 // the database D/B/F and the photo folder D/B/Photo.

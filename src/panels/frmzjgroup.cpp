@@ -23,18 +23,15 @@ frmZJGroup::ReportHandler s_reportHandler;
 
 const QString ListTip = QStringLiteral("当列表框中有数据时，可单选，也可以多选！");
 
+// Selects the rows of the records with these stored ID numbers, nothing else: IDs that differ
+// only in blanks show alike.
 void keepSelection(ListControl &list, const QStringList &ids)
 {
-    for (int row = 0; row < list.itemCount(); ++row)
-        list.setItemSelected(row, ids.contains(list.itemText(row, 2)));
-}
-
-// The editor's lists start with nothing selected (the list control's fill selects its first row,
-// as the main list wants): a command acts only on rows the user chose.
-void selectNothing(ListControl &list)
-{
     list.clearSelection();
-    list.setCurrentItem(-1);
+    for (const QString &id : ids) {
+        for (const int row : list.rowsWithStoredValue(2, id).value_or(QList<int>()))
+            list.setItemSelected(row, true);
+    }
 }
 
 } // namespace
@@ -181,10 +178,8 @@ bool frmZJGroup::fillUpper(bool followProgress, QString *error)
         if (!total)
             return false;
     }
-    const bool filled =
-        panels::FillCandidateRows(*ListView1, statement, error, total, followProgress ? &m_main.PgrBar() : nullptr);
-    selectNothing(*ListView1);
-    return filled;
+    // The fill selects nothing: a command acts only on rows the user chose.
+    return panels::FillCandidateRows(*ListView1, statement, error, total, followProgress ? &m_main.PgrBar() : nullptr);
 }
 
 bool frmZJGroup::prepare(int organization, int unit, QString *error)
@@ -236,7 +231,6 @@ void frmZJGroup::chooseRole()
     const bool filled =
         fields && panels::FillCandidateRows(
                       *ListView2, panels::holdersStatement(*fields, panelstate::SelectedUnit, *role), &error);
-    selectNothing(*ListView2);
     if (!filled)
         report(error);
 }
@@ -244,8 +238,8 @@ void frmZJGroup::chooseRole()
 void frmZJGroup::refill(bool followProgress)
 {
     // The refilled lists keep what the user had selected and is still there, nothing else.
-    const QStringList upperSelected = ListView1->selectedTexts(2);
-    const QStringList lowerSelected = ListView2->selectedTexts(2);
+    const QStringList upperSelected = ListView1->selectedIdNumbers().value_or(QStringList());
+    const QStringList lowerSelected = ListView2->selectedIdNumbers().value_or(QStringList());
     QString error;
     if (!fillUpper(followProgress, &error))
         report(error);

@@ -164,7 +164,12 @@ QString TrimBadIdTail(const QString &ID)
     if (PhotoStore::isPlainFileName(ID))
         return ID;
     // L counts characters of the ID without its blanks; a pasted tab or line end is one of them.
-    const qsizetype keep = characterCount(trimBlanks(ID)) - 2;
+    // The two characters cut are a pasted line end, CR LF where the rule comes from; a line pasted
+    // here ends in a lone LF (a copied spreadsheet cell does), which stands for both.
+    const QString trimmed = trimBlanks(ID);
+    qsizetype keep = characterCount(trimmed) - 2;
+    if (trimmed.endsWith(QLatin1Char('\n')) && !trimmed.endsWith(QLatin1String("\r\n")))
+        ++keep;
     if (keep <= 0)
         return QString();
     return characters(ID, 0, keep);

@@ -55,8 +55,8 @@ BirthFromId birthFromId(const QString &id);
 bool noApostrophe(const QStringList &texts);
 
 // An ID that cannot serve as a file name is cut to L - 2 characters, L its length without leading
-// and trailing blanks (a tab or line end counts); a usable ID comes back unchanged. Too short to
-// trim leaves nothing.
+// and trailing blanks (a tab or line end counts; a lone LF at the end counts twice, as the CR LF it
+// stands for); a usable ID comes back unchanged. Too short to trim leaves nothing.
 QString TrimBadIdTail(const QString &ID);
 
 // A year box's text as the number to store: digits, with blanks around them at most; nothing

@@ -31,6 +31,13 @@ void renamePhoto(const QString &oldId, const QString &newId)
     (void)PhotoStore::moveReplace(*from, *to, &ignored);
 }
 
+// The record went since the list was filled: nothing changed, and the user must know.
+void goneMessage(IPrompter &prompter, const QString &oldId)
+{
+    prompter.message(QStringLiteral("数据库中没有身份证号为（") + oldId + QStringLiteral("）的专家，身份证号没有修改！"),
+                     MessageTitle, Icon::Exclamation, Buttons::Ok);
+}
+
 } // namespace
 
 void changeIdNumber(IMainWindow &main, IPrompter &prompter)
@@ -38,10 +45,15 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
     ListControl &lsv = main.lsvMain();
     if (!clsListview::CheckSelected(lsv, prompter))
         return;
-    const auto stored = records::selectedIdNumber(lsv, prompter);
+    bool gone = false;
+    const auto stored = records::selectedIdNumber(lsv, prompter, &gone);
     if (!stored)
         return;
     const QString oldId = *stored;
+    if (gone) {
+        goneMessage(prompter, oldId);
+        return;
+    }
 
     const QString prompt = QStringLiteral("请按标准格式（18位）输入新的专家身份证号！") + QString(48, QLatin1Char(' '))
                            + QStringLiteral("拟改变的专家身份证号是：") + oldId;
@@ -83,9 +95,7 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
         return;
     }
     if (changed == 0) {
-        // The record went since the list was filled: nothing changed, and the user must know.
-        prompter.message(QStringLiteral("数据库中没有身份证号为（") + oldId + QStringLiteral("）的专家，身份证号没有修改！"),
-                         MessageTitle, Icon::Exclamation, Buttons::Ok);
+        goneMessage(prompter, oldId);
         return;
     }
     renamePhoto(oldId, newId);

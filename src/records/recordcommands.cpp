@@ -19,14 +19,17 @@ frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
         ListControl &lsv = main.lsvMain();
         if (!clsListview::CheckSelected(lsv, main.prompter()))
             return nullptr;
-        const auto stored = selectedIdNumber(lsv, main.prompter());
+        bool gone = false;
+        const auto stored = selectedIdNumber(lsv, main.prompter(), &gone);
         if (!stored)
             return nullptr;
         id = *stored;
         // A row whose record has gone must not open the form on whatever was read before.
         QString error;
-        const auto count = dbRecord::GetRSCount(
-            Statement(QStringLiteral("select MVN_IDCARD from mavren where MVN_IDCARD = ?"), {id}), &error);
+        std::optional<int> count = 0;
+        if (!gone)
+            count = dbRecord::GetRSCount(
+                Statement(QStringLiteral("select MVN_IDCARD from mavren where MVN_IDCARD = ?"), {id}), &error);
         if (!count) {
             clsMavrenInfo::reportDatabaseError(main.prompter(), error);
             return nullptr;
@@ -45,8 +48,9 @@ frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode)
     return opener.form();
 }
 
-std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter)
+std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter, bool *gone)
 {
+    *gone = false;
     QString error;
     const auto ids = lsv.selectedIdNumbers(&error);
     if (!ids) {
@@ -56,6 +60,7 @@ std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &promp
     if (!ids->isEmpty())
         return ids->first();
     const QList<int> rows = lsv.selectedRows();
+    *gone = !rows.isEmpty();
     return rows.isEmpty() ? QString() : lsv.itemText(rows.first(), 2);
 }
 

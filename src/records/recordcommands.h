@@ -18,8 +18,9 @@ namespace records {
 frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode);
 
 // The ID number stored behind the third column of the first selected row (the list shows it
-// trimmed), or the list's text of it when the record has gone since the list was filled; nothing
-// when it cannot be read, which is told.
-std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter);
+// trimmed); nothing when it cannot be read, which is told. When the record has gone since the
+// list was filled, `gone` is set and the answer is the list's text of the number: a text to tell
+// the user, never a key to address (another record's key can equal it).
+std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter, bool *gone);
 
 } // namespace records
