@@ -1,11 +1,13 @@
-// The secondary windows as the window system sees them: owned by the window they open over, and
-// Enter pressing a focused button.
+// The secondary windows as the window system sees them: owned by the window they open over, the
+// boxes owned by the window the user works in, and Enter pressing a focused button.
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
+#include "codes/codecommands.h"
 #include "core/appstate.h"
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
+#include "core/prompter.h"
 #include "core/windowplacement.h"
 #include "mainwindow/frmain.h"
 #include "panels/frmzjgroup.h"
@@ -13,12 +15,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 
@@ -83,6 +89,10 @@ private slots:
     void enterOnTheToolbarAndInAModelessSecondary();
     void enterInTheModalBin();
     void enterInABoxKeepsItsOwnMeaning();
+    void aClickOnTheDisabledMainWindowActivatesTheSecondary();
+    void aBoxShownAsAnotherClosesGoesOverTheSecondary();
+    void inputPromptsBreakAtTheirBlanks_data();
+    void inputPromptsBreakAtTheirBlanks();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -248,6 +258,94 @@ void tst_windowkit::enterInABoxKeepsItsOwnMeaning()
     flushDeletes();
     QVERIFY(!form);
     QVERIFY(main.isEnabled());
+}
+
+// The main window disabled under a secondary window of its own, the secondary active.
+struct Owned
+{
+    QWidget main;
+    QWidget secondary;
+
+    bool setUp()
+    {
+        placement::setUpApplication();
+        main.show();
+        placement::fixedTopLevel(&secondary, 4500, 3000, &main);
+        secondary.show();
+        main.setEnabled(false);
+        secondary.activateWindow();
+        return QTest::qWaitForWindowActive(&secondary);
+    }
+};
+
+// The window system activating the disabled main window (a click on it) ends in the window the
+// user works in being active again, so that the keys go on reaching it.
+void tst_windowkit::aClickOnTheDisabledMainWindowActivatesTheSecondary()
+{
+    Owned windows;
+    QVERIFY(windows.setUp());
+    windows.main.activateWindow();
+    QTest::qWait(50);
+    QTRY_COMPARE(QApplication::activeWindow(), &windows.secondary);
+}
+
+// A box that comes up as the one before it closes, when no window is active yet, goes over the
+// secondary window too, not over the disabled main window; the secondary is active again after.
+void tst_windowkit::aBoxShownAsAnotherClosesGoesOverTheSecondary()
+{
+    Owned windows;
+    QVERIFY(windows.setUp());
+    WidgetPrompter prompter(&windows.main);
+    QList<QWindow *> owners;
+    const auto answer = [&owners] {
+        QTimer::singleShot(0, [&owners] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            owners.append(box->windowHandle()->transientParent());
+            box->accept();
+        });
+    };
+    answer();
+    prompter.inform(QStringLiteral("身份证号不是标准的18位格式，请修改后保存。"));
+    answer();
+    prompter.inform(QStringLiteral("专家姓名与身份证号不能为空！"));
+    const QList<QWindow *> secondary{windows.secondary.windowHandle(), windows.secondary.windowHandle()};
+    QCOMPARE(owners, secondary);
+    QTRY_COMPARE(QApplication::activeWindow(), &windows.secondary);
+}
+
+void tst_windowkit::inputPromptsBreakAtTheirBlanks_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("change of ID number")
+        << QStringLiteral("请按标准格式（18位）输入新的专家身份证号！") + QString(48, QLatin1Char(' '))
+               + QStringLiteral("拟改变的专家身份证号是：110101194001010004")
+        << QStringLiteral("请按标准格式（18位）输入新的专家身份证号！\n拟改变的专家身份证号是：110101194001010004");
+    QTest::newRow("password") << PasswordPrompt << QStringLiteral("请输入密码：");
+    QTest::newRow("short") << QStringLiteral("请输入：") << QStringLiteral("请输入：");
+}
+
+// The input box breaks its prompt where the original's fixed-width prompt does: a run of blanks
+// ends a line, and blanks alone at the top go.
+void tst_windowkit::inputPromptsBreakAtTheirBlanks()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, shown);
+    QWidget main;
+    main.show();
+    WidgetPrompter prompter(&main);
+    QString label;
+    QTimer::singleShot(0, [&label] {
+        auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        label = dialog->findChild<QLabel *>()->text();
+        dialog->reject();
+    });
+    QCOMPARE(prompter.input(prompt, QStringLiteral("提示"), {}, false), std::nullopt);
+    QCOMPARE(label, shown);
 }
 
 QTEST_MAIN(tst_windowkit)

@@ -53,13 +53,13 @@ Answer fromQt(int button)
 
 QWidget *dialogParent(QWidget *parent)
 {
-    // A disabled parent would disable the box too: then the window the user works in.
+    // A disabled parent would disable the box too: then the window the user works in, also when
+    // no window is active yet because the box before this one has just closed.
     if (parent && parent->isEnabled())
         return parent;
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
-    QWidget *active = QApplication::activeWindow();
-    return active && active->isEnabled() ? active : nullptr;
+    return placement::workingWindow();
 }
 
 // A dialog without a parent is still kept above the program's window.
@@ -69,7 +69,8 @@ void keepAbove(QDialog &dialog, QWidget *owner)
         placement::ownBy(&dialog, owner);
 }
 
-// The lines of `paragraph` as `font` breaks it at `width`; `widest` gets the widest line's width.
+// The lines of `paragraph` as `font` breaks it at `width`, each with the blanks it ends in;
+// `widest` gets the widest line's width.
 QStringList breakLines(const QString &paragraph, const QFont &font, qreal width, qreal *widest)
 {
     QTextLayout layout(paragraph, font);
@@ -78,14 +79,30 @@ QStringList breakLines(const QString &paragraph, const QFont &font, qreal width,
     *widest = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        QString text = paragraph.mid(line.textStart(), line.textLength());
-        while (text.endsWith(QLatin1Char(' ')))
-            text.chop(1);
-        lines.append(text);
+        lines.append(paragraph.mid(line.textStart(), line.textLength()));
         *widest = qMax(*widest, line.naturalTextWidth());
     }
     layout.endLayout();
     return lines;
+}
+
+// The lines as shown: without the blanks they end in.
+QStringList shown(QStringList lines)
+{
+    for (QString &line : lines)
+        while (line.endsWith(QLatin1Char(' ')))
+            line.chop(1);
+    return lines;
+}
+
+// Whether every line but the last ends at a punctuation mark or a blank, not inside a phrase.
+bool endsAtPunctuation(const QStringList &lines)
+{
+    static const QString marks = QStringLiteral("，。；：！？、）》”’,.;:!?) ");
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].isEmpty() || !marks.contains(lines[i].back()))
+            return false;
+    return true;
 }
 
 // Qt wraps a long message at a fixed width whatever is left for the last line ("…不予存" over
@@ -100,7 +117,9 @@ void fitText(QMessageBox &box, const QString &text, const QString &title)
         box.setText(text);
         return;
     }
-    constexpr qreal MaxLine = 480, TitleRoom = 60;
+    // The title bar holds the window's icon and up to three buttons beside the title (a window
+    // manager may draw all three whatever the window asks for).
+    constexpr qreal MaxLine = 480, TitleRoom = 100;
     qreal maxLine = MaxLine;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         maxLine = qMin(maxLine, screen->availableGeometry().width() * 0.6);
@@ -112,16 +131,47 @@ void fitText(QMessageBox &box, const QString &text, const QString &title)
         const qsizetype count = breakLines(paragraph, font, maxLine, &width).size();
         // The narrowest lines that still take no more of them.
         qreal target = count > 1 ? QFontMetricsF(font).horizontalAdvance(paragraph) / count : maxLine;
+        const qreal step = QFontMetricsF(font).averageCharWidth();
         QStringList broken;
         while ((broken = breakLines(paragraph, font, target, &width)).size() > count)
-            target += QFontMetricsF(font).averageCharWidth();
-        lines += broken;
+            target += step;
+        // Lines a little wider may end at punctuation rather than inside a phrase ("单" over "项覆盖").
+        const qreal widerAtMost = qMin(maxLine, target * 1.2);
+        for (qreal wider = target + step; count > 1 && wider <= widerAtMost && !endsAtPunctuation(broken);
+             wider += step) {
+            qreal widerWidth = 0;
+            const QStringList candidate = breakLines(paragraph, font, wider, &widerWidth);
+            if (endsAtPunctuation(candidate)) {
+                broken = candidate;
+                width = widerWidth;
+            }
+        }
+        lines += shown(broken);
         widest = qMax(widest, width);
     }
     box.setText(lines.join(QLatin1Char('\n')));
     QFont titleFont = box.font();
     titleFont.setBold(true);
     label->setMinimumWidth(qCeil(qMax(widest, QFontMetricsF(titleFont).horizontalAdvance(title) + TitleRoom)));
+}
+
+// The original platform's input box breaks its prompt at a fixed width of about 24 Chinese
+// characters, and the prompts count on it: a run of blanks ends a line there (the ID change puts
+// the old number under the request, the password prompt its request under a blank line). Qt shows
+// a prompt on one line, the blanks as a gap; here it is broken the same way, and a line of blanks
+// only at the top is dropped.
+QString breakPrompt(const QString &prompt, const QFont &font)
+{
+    constexpr int PromptCharacters = 24;
+    const qreal width = PromptCharacters * QFontMetricsF(font).horizontalAdvance(QChar(0x4E2D));
+    QStringList lines;
+    for (const QString &paragraph : prompt.split(QLatin1Char('\n'))) {
+        qreal widest = 0;
+        lines += shown(breakLines(paragraph, font, width, &widest));
+    }
+    while (lines.size() > 1 && lines.first().trimmed().isEmpty())
+        lines.removeFirst();
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -139,7 +189,7 @@ std::optional<QString> WidgetPrompter::input(const QString &prompt, const QStrin
 {
     QInputDialog dialog(dialogParent(m_parent));
     dialog.setWindowTitle(title);
-    dialog.setLabelText(prompt);
+    dialog.setLabelText(breakPrompt(prompt, dialog.font()));
     dialog.setTextValue(defaultText);
     dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
     keepAbove(dialog, m_parent);
@@ -154,6 +204,9 @@ std::optional<QString> WidgetPrompter::fileName(const FileDialogSpec &spec)
     const bool save = spec.mode == FileDialogSpec::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // Names only, as the original platform's dialog opens: Qt's detail columns are too narrow for
+    // their sizes, types and dates and cut them short.
+    dialog.setViewMode(QFileDialog::List);
     if (save && !spec.askBeforeReplace)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     keepAbove(dialog, m_parent);

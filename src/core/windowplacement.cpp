@@ -9,9 +9,12 @@
 #include <QDialog>
 #include <QFont>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 #include <QWindow>
@@ -50,6 +53,31 @@ private:
     QWidget *m_window;
 };
 
+// Puts an owned window on top of the others and activates it as it is shown. A window manager
+// does so for a new window; without one, X maps a window where it stands, under a window raised
+// since it was made (the panel editor is made hidden while candidates are added, and the main
+// window raised after), and leaves the keys where they were.
+class ShownOnTop : public QObject
+{
+public:
+    static inline const QString Name = QStringLiteral("shownOnTop");
+
+    explicit ShownOnTop(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show && !event->spontaneous()) {
+            m_window->raise();
+            m_window->activateWindow();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
 // Fusion shows a non-editable combo's list as a menu over the box, as tall as its entries
 // need; here it drops down under the box as a scrolled list, as wide as its widest entry.
 class ProgramStyle : public QProxyStyle
@@ -63,6 +91,24 @@ public:
         if (hint == SH_ComboBox_Popup)
             return 0;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+
+    // Qt cuts the choice off at the box's edge ("台盟盟" for "台盟盟员"), which reads as another
+    // word: a choice that does not fit ends in an ellipsis.
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        const auto *box = qstyleoption_cast<const QStyleOptionComboBox *>(option);
+        if (element != CE_ComboBoxLabel || !box || box->editable) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionComboBox shortened = *box;
+        int room = subControlRect(CC_ComboBox, box, SC_ComboBoxEditField, widget).width() - 2;
+        if (!box->currentIcon.isNull())
+            room -= box->iconSize.width() + 4;
+        shortened.currentText = box->fontMetrics.elidedText(box->currentText, Qt::ElideRight, room);
+        QProxyStyle::drawControl(element, &shortened, painter, widget);
     }
 
     using QProxyStyle::polish;
@@ -100,6 +146,77 @@ protected:
         }
         return false;
     }
+};
+
+bool takesInput(const QWidget *window)
+{
+    return window && window->isVisible() && window->isEnabled() && window->windowType() != Qt::Popup
+        && window->windowType() != Qt::ToolTip;
+}
+
+// Keeps the windows that were active, the latest first, for workingWindow, and the keys with the
+// window the user works in: an activated window that is disabled hands its activation on to it,
+// as a click on a disabled owner does on the original platform; and when a window hides, or is
+// enabled again, while none is active, it is activated, as a window manager would (without one,
+// X leaves the keys with no window).
+class ActivationWatcher : public QObject
+{
+public:
+    static inline QPointer<ActivationWatcher> instance;
+
+    explicit ActivationWatcher(QObject *parent) : QObject(parent) { instance = this; }
+
+    QWidget *latestTakingInput() const
+    {
+        for (const QPointer<QWidget> &window : m_history)
+            if (takesInput(window))
+                return window;
+        return nullptr;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type != QEvent::WindowActivate && type != QEvent::Hide && type != QEvent::EnabledChange)
+            || !watched->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(watched);
+        if (!window->isWindow() || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+            return false;
+        if (type == QEvent::WindowActivate) {
+            if (takesInput(window)) {
+                m_history.removeAll(window);
+                m_history.prepend(window);
+                while (m_history.size() > HistorySize)
+                    m_history.removeLast();
+            } else if (!window->isEnabled()) {
+                activateLater(window);
+            }
+        } else if (type == QEvent::Hide ? !event->spontaneous() : window->isEnabled()) {
+            QTimer::singleShot(0, this, [this] {
+                if (!takesInput(QApplication::activeWindow()))
+                    activateLater(nullptr);
+            });
+        }
+        return false;
+    }
+
+private:
+    // The modal window, or else the one last active, once the events at hand are handled: a box
+    // that comes up as another closes is the one to get the keys.
+    void activateLater(QWidget *instead)
+    {
+        QTimer::singleShot(0, this, [this, instead = QPointer<QWidget>(instead)] {
+            QWidget *modal = QApplication::activeModalWidget();
+            QWidget *target = takesInput(modal) ? modal : latestTakingInput();
+            if (target && target != instead)
+                target->activateWindow();
+        });
+    }
+
+    static constexpr qsizetype HistorySize = 8;
+    QList<QPointer<QWidget>> m_history;
 };
 
 } // namespace
@@ -140,6 +257,8 @@ void ownBy(QWidget *window, QWidget *owner)
     window->winId();
     owner->window()->winId();
     window->windowHandle()->setTransientParent(owner->window()->windowHandle());
+    if (!window->findChild<QObject *>(ShownOnTop::Name, Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new ShownOnTop(window));
     enterPressesButtons(window);
 }
 
@@ -154,6 +273,16 @@ void enterPressesButtons(QWidget *window)
 void setUpApplication()
 {
     QApplication::setStyle(new ProgramStyle);
+    if (!ActivationWatcher::instance)
+        qApp->installEventFilter(new ActivationWatcher(qApp));
+}
+
+QWidget *workingWindow()
+{
+    QWidget *active = QApplication::activeWindow();
+    if (takesInput(active))
+        return active;
+    return ActivationWatcher::instance ? ActivationWatcher::instance->latestTakingInput() : nullptr;
 }
 
 QFont songTi(double points, bool bold)

@@ -18,7 +18,8 @@ void centreOnScreen(QWidget *window);
 // Makes the top-level `window` a dialog-type window that the window system keeps above `owner`'s
 // window (on X11 a WM_TRANSIENT_FOR naming it), without a QObject parent: a parent would disable
 // the window together with the owner it disables. The owner may itself be a secondary window, for
-// a window modal over it. Enter presses the window's focused button.
+// a window modal over it. The window comes up on top and active when it is shown, also without a
+// window manager. Enter presses the window's focused button.
 void ownBy(QWidget *window, QWidget *owner);
 
 // Enter on a focused push or tool button of the top-level `window` presses it, as Space does;
@@ -27,8 +28,15 @@ void ownBy(QWidget *window, QWidget *owner);
 void enterPressesButtons(QWidget *window);
 
 // What holds for every window of the program; main.cpp calls it once the application exists.
-// Combo lists drop down under their box, at most twenty rows, not as tall as the screen.
+// Combo lists drop down under their box, at most twenty rows, not as tall as the screen, and a
+// box too narrow for its choice shows it cut short with an ellipsis. The keys stay with the window
+// the user works in: a click on a disabled window (the main window under a secondary) activates it
+// instead, and so does a window closing or enabled again while no window is active.
 void setUpApplication();
+
+// The window the user works in: the active window when it takes input, otherwise the one that last
+// did and still does (one box shown as another closes finds no window active yet). Null if none.
+QWidget *workingWindow();
 
 // "宋体" at `points`, or the installed CJK font that stands in for it.
 QFont songTi(double points, bool bold = false);

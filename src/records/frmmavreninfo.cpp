@@ -257,23 +257,26 @@ void frmMavrenInfo::layOut()
         QWidget *widget;
         int width; // twips
     };
-    const int left = 240, top = 800, rowHeight = 500, photoWidth = 1800, blockWidth = 9900;
+    const int left = 240, top = 800, rowHeight = 500, photoWidth = 1650, blockWidth = 9900;
+    // The combos are as wide as the installed meanings of their tables need (a four-character
+    // political status, a nine-character title, a ten-character authority); a longer one ends in
+    // an ellipsis.
     const QList<QList<Cell>> rows = {
-        {{textLabel(1), 700}, {m_txt[1], 1650}, {comboLabel(0), 700}, {m_cmb[0], 800}, {comboLabel(1), 700},
-         {m_cmb[1], 1250}, {comboLabel(16), 1150}, {m_cmb[16], 1150}},
-        {{textLabel(0), 1100}, {m_txt[0], 2900}, {textLabel(18), 1100}, {m_txt[18], 1100}, {label("年"), 300},
+        {{textLabel(1), 700}, {m_txt[1], 1580}, {comboLabel(0), 700}, {m_cmb[0], 800}, {comboLabel(1), 700},
+         {m_cmb[1], 1200}, {comboLabel(16), 1100}, {m_cmb[16], 1470}},
+        {{textLabel(0), 1100}, {m_txt[0], 3050}, {textLabel(18), 1100}, {m_txt[18], 1100}, {label("年"), 300},
          {m_cmb[17], 1200}, {label("月"), 400}},
-        {{textLabel(2), 1100}, {m_txt[2], 3300}, {comboLabel(2), 1300}, {m_cmb[2], 2400}},
+        {{textLabel(2), 1100}, {m_txt[2], 3000}, {comboLabel(2), 1300}, {m_cmb[2], 2850}},
         {{textLabel(4), 1100}, {m_txt[4], 2600}, {textLabel(3), 1100}, {m_txt[3], 2700}, {textLabel(7), 1100},
          {m_txt[7], 1300}},
-        {{textLabel(12), 1100}, {m_txt[12], 2900}, {comboLabel(6), 1100}, {m_cmb[6], 2000}, {textLabel(22), 1100},
+        {{textLabel(12), 1100}, {m_txt[12], 2400}, {comboLabel(6), 1100}, {m_cmb[6], 2500}, {textLabel(22), 1100},
          {m_txt[22], 1700}},
         {{textLabel(5), 1100}, {m_txt[5], 2200}, {textLabel(6), 1200}, {m_txt[6], 2100}, {textLabel(8), 1100},
          {m_txt[8], 2200}},
         {{textLabel(13), 1100}, {m_txt[13], 3850}, {textLabel(14), 1100}, {m_txt[14], 3850}},
         {{textLabel(11), 1100}, {m_txt[11], 1000}, {label("年"), 300}, {m_cmb[18], 900}, {label("月"), 400},
          {textLabel(10), 1100}, {m_txt[10], 5100}},
-        {{textLabel(19), 1100}, {m_txt[19], 3100}, {comboLabel(3), 1100}, {m_cmb[3], 1800}, {comboLabel(4), 1100},
+        {{textLabel(19), 1100}, {m_txt[19], 3050}, {comboLabel(3), 1100}, {m_cmb[3], 1850}, {comboLabel(4), 1100},
          {m_cmb[4], 1700}},
         {{label("是否院士："), 1100}, {m_ys[0], 1500}, {m_ys[1], 1500}, {comboLabel(8), 1100}, {m_cmb[8], 1400},
          {comboLabel(7), 1300}, {m_cmb[7], 2000}},
