@@ -402,6 +402,9 @@ void tst_reportwindows::titleIsRequired()
     click(w, "wc1");
     QCOMPARE(m_prompter->texts(), QStringList{dybb::NoTitleMessage});
     QVERIFY(child<QGroupBox>(w, "Frame1")->isVisible());
+    // Tab in the description moves on and puts no tab into it.
+    QTest::keyClick(child<QPlainTextEdit>(w, "bbsm"), Qt::Key_Tab);
+    QCOMPARE(child<QPlainTextEdit>(w, "bbsm")->toPlainText(), QString());
     child<QLineEdit>(w, "bbt")->setText(QStringLiteral(" 标题 "));
     click(w, "wc1");
     QVERIFY(!child<QGroupBox>(w, "Frame1")->isVisible());

@@ -56,6 +56,8 @@ dybb::dybb(lb &manager)
     Label2 = named(new QLabel(QStringLiteral("报表说明："), Frame1), "Label2");
     bbsm = named(new QPlainTextEdit(Frame1), "bbsm");
     bbsm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab goes on to the buttons, as in the record form's long texts; no tab lands in the catalogue.
+    bbsm->setTabChangesFocus(true);
     wc1 = named(new QPushButton(QStringLiteral("下一步"), Frame1), "wc1");
     exit1 = named(new QPushButton(QStringLiteral("取消"), Frame1), "exit1");
     placement::place(Label1, 720, 720, 1095, 255);
