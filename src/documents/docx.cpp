@@ -599,7 +599,7 @@ std::optional<QByteArray> Document::toBytes(QString *error) const
 bool Document::save(const QString &path, QString *error) const
 {
     const auto bytes = toBytes(error);
-    return bytes && writeFileAtomically(path, *bytes, error);
+    return bytes && writeFile(path, *bytes, error);
 }
 
 } // namespace docx

@@ -92,8 +92,6 @@ QString blockText(xml_node node);
 bool readZip(const QByteArray &bytes, std::vector<Part> *parts, QString *error);
 std::optional<QByteArray> writeZip(const std::vector<Part> &parts, const std::vector<QByteArray> &contents,
                                    QString *error);
-// Writes `bytes` over `path` through a temporary file in its folder.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 inline xml_node node(pugi::xml_node_struct *n) { return xml_node(n); }
 inline bool isName(xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
