@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -95,5 +96,12 @@ std::optional<QByteArray> writeZip(const std::vector<Part> &parts, const std::ve
 
 inline xml_node node(pugi::xml_node_struct *n) { return xml_node(n); }
 inline bool isName(xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
+
+// The grid columns a cell spans, and those a row leaves out before its first cell.
+inline int gridSpan(xml_node tc)
+{
+    return std::max(1, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1));
+}
+inline int gridBefore(xml_node tr) { return tr.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int(0); }
 
 } // namespace docx
