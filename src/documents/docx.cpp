@@ -164,6 +164,13 @@ void appendRunText(xml_node r, const QString &line)
     }
 }
 
+void appendRunFormat(xml_node run, xml_node format)
+{
+    xml_node copy = run.append_copy(format);
+    for (const char *revision : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
+        copy.remove_child(revision);
+}
+
 QString paragraphText(xml_node p)
 {
     QString out;
@@ -473,7 +480,7 @@ bool Document::insertAtBookmark(const QString &name, const QString &text, QStrin
 
     xml_node run = after ? paragraph.insert_child_after("w:r", after) : paragraph.prepend_child("w:r");
     if (format)
-        run.append_copy(format);
+        appendRunFormat(run, format);
     const QStringList parts = lines(xmlSafe(text));
     for (qsizetype k = 0; k < parts.size(); ++k) {
         if (k > 0)

@@ -85,6 +85,9 @@ QString xmlSafe(const QString &text);
 QStringList lines(const QString &text);
 // Appends to run `r` the text of one line: w:t pieces with blanks kept, tabs as w:tab.
 void appendRunText(xml_node r, const QString &line);
+// Gives run `r` a copy of `format` (a run's or a paragraph mark's) without its revision marks:
+// the new run is no tracked change, and a run's format may not hold a mark's w:ins or w:del.
+void appendRunFormat(xml_node r, xml_node format);
 // The text of a paragraph, or of every paragraph below `node` joined by "\n".
 QString paragraphText(xml_node p);
 QString blockText(xml_node node);

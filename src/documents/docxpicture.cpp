@@ -210,7 +210,7 @@ bool Cell::setPicture(const QByteArray &bytes, QString *error)
     xml_node p = tc.child("w:p");
     xml_node run = p.append_child("w:r");
     if (const xml_node format = p.child("w:pPr").child("w:rPr"))
-        run.append_copy(format);
+        appendRunFormat(run, format);
     run.append_copy(fragment.first_child());
     return true;
 }

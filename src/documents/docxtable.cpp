@@ -99,14 +99,6 @@ void emptyCell(xml_node tc)
     }
 }
 
-// A run's character format taken from a paragraph mark's, without the mark's revision marks.
-void appendRunFormat(xml_node run, xml_node markFormat)
-{
-    xml_node format = run.append_copy(markFormat);
-    for (const char *revision : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
-        format.remove_child(revision);
-}
-
 // A new row like `tr` right after `after`: same properties and cells, each cell empty, no
 // repeating-header mark and no vertical merges.
 xml_node cloneRowAfter(xml_node tr, xml_node after)
