@@ -43,9 +43,8 @@ bool execOn(const Fixture &f, Base base, const QString &sql, const QVariantList 
     if (base == Base::Main)
         return f.exec(sql, values);
     QString error;
-    bool ok = db::open(QStringLiteral("check"), fileOf(f, base), db::OpenMode::ReadWrite, &error) &&
-              db::exec(QSqlDatabase::database(QStringLiteral("check")), Statement(sql, values), &error);
-    db::close(QStringLiteral("check"));
+    const db::ScopedConnection side(fileOf(f, base), db::OpenMode::ReadWrite, &error);
+    const bool ok = side.isOpen() && db::exec(side.db(), Statement(sql, values), &error);
     if (!ok)
         QTest::qFail(qPrintable(sql + QStringLiteral(": ") + error), __FILE__, __LINE__);
     return ok;
@@ -57,21 +56,18 @@ QStringList rowsOf(const Fixture &f, Base base, const QString &table = Titles, i
 {
     QStringList rows;
     QString error;
-    const QString connection = QStringLiteral("rows");
-    if (!db::open(connection, fileOf(f, base), db::OpenMode::ReadOnly, &error)) {
+    const db::ScopedConnection side(fileOf(f, base), db::OpenMode::ReadOnly, &error);
+    if (!side.isOpen()) {
         QTest::qFail(qPrintable(error), __FILE__, __LINE__);
         return rows;
     }
-    {
-        QSqlQuery query(QSqlDatabase::database(connection));
-        query.exec(QStringLiteral("select code_name, code_mean from %1 where code_name >= %2 order by rowid")
-                       .arg(table)
-                       .arg(from));
-        while (query.next())
-            rows.append(query.value(0).toString() + QLatin1Char(':') +
-                        (query.value(1).isNull() ? QStringLiteral("null") : query.value(1).toString()));
-    }
-    db::close(connection);
+    QSqlQuery query(side.db());
+    query.exec(QStringLiteral("select code_name, code_mean from %1 where code_name >= %2 order by rowid")
+                   .arg(table)
+                   .arg(from));
+    while (query.next())
+        rows.append(query.value(0).toString() + QLatin1Char(':') +
+                    (query.value(1).isNull() ? QStringLiteral("null") : query.value(1).toString()));
     return rows;
 }
 

@@ -127,16 +127,12 @@ QList<QVariantList> rowsOf(const QSqlDatabase &db, const QString &sql)
 class Side
 {
 public:
-    explicit Side(const QString &path, bool create = false) : m_name(QStringLiteral("side%1").arg(++s_count))
+    explicit Side(const QString &path) : m_connection(path, db::OpenMode::ReadWrite, &m_error)
     {
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        database.setDatabaseName(path);
-        if (!create && !QFileInfo::exists(path))
-            qWarning("no file %s", qPrintable(path));
-        database.open();
+        if (!m_connection.isOpen())
+            qWarning("%s", qPrintable(m_error));
     }
-    ~Side() { QSqlDatabase::removeDatabase(m_name); }
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    QSqlDatabase db() const { return m_connection.db(); }
 
     bool exec(const QString &sql, const QVariantList &values = {}) const
     {
@@ -165,8 +161,8 @@ public:
     }
 
 private:
-    static inline int s_count = 0;
-    QString m_name;
+    QString m_error;
+    db::ScopedConnection m_connection;
 };
 
 QList<QVariantList> mainRows(const Fixture &f, const QString &sql) { return rowsOf(f.db(), sql); }

@@ -125,7 +125,7 @@ class MirroredChange
 public:
     explicit MirroredChange(QString *error) : m_db(db::MainConnection())
     {
-        const QString path = ProgramFolder::resolve(QStringLiteral("DB/templete.mdb"));
+        const QString path = ProgramFolder::resolve(QStringLiteral("DB/Templete.mdb"));
         const QFileInfo info(path);
         if (!info.isFile()) {
             if (error)

@@ -7,6 +7,15 @@
 
 namespace chooser {
 
+namespace {
+
+const QStringList ParentCaptions{QStringLiteral("科技奖励专业评委会"), QStringLiteral("基础科研技术领域"),
+                                 QStringLiteral("技术基础技术领域")};
+const QStringList ChildCaptions{QStringLiteral("科技奖励专业评审组"), QStringLiteral("基础科研专业组"),
+                                QStringLiteral("技术基础专业组")};
+
+} // namespace
+
 std::array<QToolButton *, MoveCount> makeMoveButtons(QWidget *parent)
 {
     struct Spec
@@ -48,5 +57,8 @@ void showList(QListWidget *list, const QStringList &captions, int selected)
     if (selected >= 0)
         list->setCurrentRow(selected);
 }
+
+bool isParent(const QString &caption) { return ParentCaptions.contains(caption); }
+bool isChild(const QString &caption) { return ChildCaptions.contains(caption); }
 
 } // namespace chooser

@@ -7,8 +7,8 @@ class QListWidget;
 class QToolButton;
 class QWidget;
 
-// What the two field choosers (the list columns, the report fields) share of their widgets: the
-// six move buttons between their lists, and a list shown from a widget-free model.
+// What the two field choosers (the list columns, the report fields) share: the six move buttons
+// between their lists, a list shown from a widget-free model, and the captions that move in pairs.
 namespace chooser {
 
 enum Move { MoveRight, MoveAllRight, MoveLeft, MoveAllLeft, MoveUp, MoveDown, MoveCount };
@@ -22,5 +22,9 @@ int selectedRow(const QListWidget *list);
 
 // Replaces the list's entries and selects row `selected` (none for -1), without selection signals.
 void showList(QListWidget *list, const QStringList &captions, int selected);
+
+// A committee or technical field (a parent) and its group (a child), which stands right after it.
+bool isParent(const QString &caption);
+bool isChild(const QString &caption);
 
 } // namespace chooser

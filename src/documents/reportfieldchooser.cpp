@@ -1,11 +1,8 @@
 #include "reportfieldchooser.h"
 
-namespace {
+#include "core/chooserwidgets.h"
 
-const QStringList ParentCaptions{QStringLiteral("科技奖励专业评委会"), QStringLiteral("基础科研技术领域"),
-                                 QStringLiteral("技术基础技术领域")};
-const QStringList ChildCaptions{QStringLiteral("科技奖励专业评审组"), QStringLiteral("基础科研专业组"),
-                                QStringLiteral("技术基础专业组")};
+namespace {
 
 // A selected group moves up only from position 5 and down only from position 4 on; above that its
 // pair moves only when the parent is selected. Users know the chooser this way.
@@ -14,8 +11,8 @@ constexpr int ChildDownLimit = 4;
 
 } // namespace
 
-bool ReportFieldChooser::isParent(const QString &caption) { return ParentCaptions.contains(caption); }
-bool ReportFieldChooser::isChild(const QString &caption) { return ChildCaptions.contains(caption); }
+bool ReportFieldChooser::isParent(const QString &caption) { return chooser::isParent(caption); }
+bool ReportFieldChooser::isChild(const QString &caption) { return chooser::isChild(caption); }
 
 QString ReportFieldChooser::fixedFieldMessage(const QString &caption)
 {

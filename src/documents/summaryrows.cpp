@@ -2,14 +2,12 @@
 
 #include "core/codemeanings.h"
 #include "core/convert.h"
+#include "core/listcontrol.h"
 #include "panels/panelwork.h"
 
-#include <QCollator>
-#include <QCollatorSortKey>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
-#include <numeric>
 
 namespace documents {
 
@@ -88,14 +86,11 @@ std::optional<std::vector<QStringList>> recommendedRows(const Statement &filter,
     if (readFailed(query, error))
         return std::nullopt;
 
-    const QCollator collator{QLocale(QLocale::Chinese, QLocale::China)};
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(rows.size());
+    std::vector<QString> names;
+    names.reserve(rows.size());
     for (const QStringList &row : rows)
-        keys.push_back(collator.sortKey(row.at(1)));
-    std::vector<int> order(rows.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a].compare(keys[b]) < 0; });
+        names.push_back(row.at(1));
+    const std::vector<int> order = ListModel::sortedOrder(names, Qt::AscendingOrder);
 
     std::vector<QStringList> sorted;
     sorted.reserve(rows.size());

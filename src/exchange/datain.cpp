@@ -124,19 +124,12 @@ class RecordImport
 {
 public:
     RecordImport(const QStringList &FieldNames, const QString &exchangePhotos)
-        : m_columns(int(FieldNames.size())), m_statements(db::MainConnection()),
+        : m_columns(int(FieldNames.size())),
+          m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
+                  + QStringLiteral(" = ?")),
+          m_writes(recordWrite(FieldNames, FieldNames.size())), m_statements(db::MainConnection()),
           m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo)
     {
-        const QString key = quoteName(FieldNames.at(0));
-        m_count = QStringLiteral("select count(*) from mavren where ") + key + QStringLiteral(" = ?");
-        m_insert = QStringLiteral("insert into mavren (") + key + QStringLiteral(") values (?)");
-        QStringList assignments;
-        for (int k = 1; k < m_columns; ++k) {
-            const QString column = quoteName(FieldNames.at(k));
-            assignments.append(column + QStringLiteral(" = coalesce(?, ") + column + QLatin1Char(')'));
-        }
-        m_update = QStringLiteral("update mavren set ") + assignments.join(QStringLiteral(", "))
-                   + QStringLiteral(" where ") + key + QStringLiteral(" = ?");
     }
 
     // Whether the main database holds `id`; nothing when that cannot be read.
@@ -159,8 +152,8 @@ public:
         QVariantList values = importedValues(row, m_columns);
         values.append(id);
         Transaction tx(db::MainConnection(), error);
-        return tx.isActive() && (!isNew || m_statements.run(Statement(m_insert, {id}), error))
-               && m_statements.run(Statement(m_update, values), error) && tx.commit(error);
+        return tx.isActive() && (!isNew || m_statements.run(Statement(m_writes.insert, {id}), error))
+               && m_statements.run(Statement(m_writes.update, values), error) && tx.commit(error);
     }
 
     // The photo of `id` beside the exchange database, over the program's photo of that ID. Only an
@@ -179,8 +172,7 @@ public:
 private:
     int m_columns;
     QString m_count;
-    QString m_insert;
-    QString m_update;
+    RecordWrite m_writes;
     PreparedStatements m_statements;
     const PhotoStore::FolderListing m_sourcePhotos;
     PhotoStore::FolderListing m_photos;

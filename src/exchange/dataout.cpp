@@ -65,16 +65,7 @@ bool writeRecords(const QSqlDatabase &exchange, const QStringList &ids, std::vec
     }
     // Columns by position: position k of the main row goes to the exchange column at k. A Null
     // bound for an empty value keeps what the blank database gave the new row.
-    const QString key = quoteName(FieldNames->at(0));
-    const QString insert = QStringLiteral("insert into mavren (") + key + QStringLiteral(") values (?)");
-    QStringList assignments;
-    for (int k = 1; k < mainNames->size(); ++k) {
-        const QString column = quoteName(FieldNames->at(k));
-        assignments.append(column + QStringLiteral(" = coalesce(?, ") + column + QLatin1Char(')'));
-    }
-    const QString update
-        = QStringLiteral("update mavren set ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where ")
-          + key + QStringLiteral(" = ?");
+    const RecordWrite statements = recordWrite(*FieldNames, mainNames->size());
 
     Transaction tx(exchange, error);
     if (!tx.isActive())
@@ -96,8 +87,8 @@ bool writeRecords(const QSqlDatabase &exchange, const QStringList &ids, std::vec
             values.append(isEmptyValue(row->at(k)) ? QVariant() : row->at(k));
         values.append(id);
         Savepoint record(exchange, &problem);
-        if (record.isActive() && writes.run(Statement(insert, {id}), &problem)
-            && writes.run(Statement(update, values), &problem) && record.release(&problem))
+        if (record.isActive() && writes.run(Statement(statements.insert, {id}), &problem)
+            && writes.run(Statement(statements.update, values), &problem) && record.release(&problem))
             (*exported)[size_t(i)] = 1;
         else
             problems->append(id + QStringLiteral("：") + problem);

@@ -33,4 +33,17 @@ bool hasTable(const QSqlDatabase &db, const QString &table)
     return count && count->toInt() > 0;
 }
 
+RecordWrite recordWrite(const QStringList &FieldNames, qsizetype columns)
+{
+    const QString key = quoteName(FieldNames.at(0));
+    QStringList assignments;
+    for (qsizetype k = 1; k < columns; ++k) {
+        const QString column = quoteName(FieldNames.at(k));
+        assignments.append(column + QStringLiteral(" = coalesce(?, ") + column + QLatin1Char(')'));
+    }
+    return {QStringLiteral("insert into mavren (") + key + QStringLiteral(") values (?)"),
+            QStringLiteral("update mavren set ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" where ")
+                + key + QStringLiteral(" = ?")};
+}
+
 } // namespace exchange

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace exchange {
 
@@ -26,5 +27,15 @@ private:
 
 // True when `db` holds a table (or view) of that name, in any letter case.
 bool hasTable(const QSqlDatabase &db, const QString &table);
+
+// The statements that write a record into mavren by position, both directions alike: `insert`
+// makes the key-only row (the key bound), `update` then sets the columns 1 to `columns` - 1 of
+// `FieldNames` from values bound in that order, the key last. A Null bound keeps the row's value.
+struct RecordWrite
+{
+    QString insert;
+    QString update;
+};
+RecordWrite recordWrite(const QStringList &FieldNames, qsizetype columns);
 
 } // namespace exchange

@@ -1,13 +1,9 @@
 #include "columnchoice.h"
 
+#include "core/chooserwidgets.h"
 #include "core/dbrecord.h"
 
 namespace {
-
-const QStringList ParentCaptions{QStringLiteral("科技奖励专业评委会"), QStringLiteral("基础科研技术领域"),
-                                 QStringLiteral("技术基础技术领域")};
-const QStringList ChildCaptions{QStringLiteral("科技奖励专业评审组"), QStringLiteral("基础科研专业组"),
-                                QStringLiteral("技术基础专业组")};
 
 std::optional<QStringList> captions(const QString &sql, QString *error, const QSqlDatabase &db)
 {
@@ -30,8 +26,8 @@ void moveBlock(QStringList &list, int start, int length, int to)
 
 } // namespace
 
-bool ColumnChoice::isParent(const QString &caption) { return ParentCaptions.contains(caption); }
-bool ColumnChoice::isChild(const QString &caption) { return ChildCaptions.contains(caption); }
+bool ColumnChoice::isParent(const QString &caption) { return chooser::isParent(caption); }
+bool ColumnChoice::isChild(const QString &caption) { return chooser::isChild(caption); }
 
 std::optional<ColumnChoice> ColumnChoice::load(QString *error, const QSqlDatabase &db)
 {
