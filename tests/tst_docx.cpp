@@ -165,6 +165,7 @@ private slots:
     void appendAndInsertRows();
     void manyRowsBelowOneRow();
     void bookmarkText();
+    void newRunsCarryNoRevisionMarks();
     void blockCopies();
     void blockCopyErrors();
     void picture_data();
@@ -446,6 +447,29 @@ void tst_docx::bookmarkText()
     QCOMPARE(again.text(), QStringLiteral("科技奖励 评审专家汇总表\nfirst\nsecondnext paragraph"));
     auto xml = documentPart(again);
     QCOMPARE(count(xml->document_element(), "//w:p[1]/w:r/w:rPr/w:b"), 2);
+}
+
+// A paragraph mark tracked as inserted carries w:ins in its format, where a run's format may not
+// hold it: every new run, text or picture, takes the format without it.
+void tst_docx::newRunsCarryNoRevisionMarks()
+{
+    Scratch scratch;
+    const QString markFormat = QStringLiteral(
+        "<w:pPr><w:rPr><w:ins w:id=\"7\" w:author=\"a\" w:date=\"2020-01-01T00:00:00Z\"/><w:b/></w:rPr></w:pPr>");
+    const QString cell = QStringLiteral("<w:tc><w:p>%1</w:p></w:tc>").arg(markFormat);
+    docx::Document doc = scratch.make(
+        QStringLiteral("<w:p>%1%2%3</w:p>").arg(markFormat, bookmark(0, QStringLiteral("Mark")), bookmarkEnd(0))
+        + tbl({3000, 3000}, trow(cell + cell)));
+    QString error;
+    QVERIFY2(doc.insertAtBookmark(QStringLiteral("Mark"), QStringLiteral("text"), &error), qPrintable(error));
+    QVERIFY2(doc.table(1).cell(1, 1).setText(QStringLiteral("text"), &error), qPrintable(error));
+    QVERIFY2(doc.table(1).cell(1, 2).setPicture(imageBytes("PNG"), &error), qPrintable(error));
+    auto xml = documentPart(reloaded(doc));
+    const pugi::xml_node root = xml->document_element();
+    QCOMPARE(count(root, "//w:r"), 3);
+    QCOMPARE(count(root, "//w:r/w:rPr/w:b"), 3);
+    QCOMPARE(count(root, "//w:r/w:rPr/w:ins"), 0);
+    QCOMPARE(count(root, "//w:pPr/w:rPr/w:ins"), 3);
 }
 
 void tst_docx::blockCopies()

@@ -42,16 +42,15 @@ QString relsNameOf(const QString &partName)
            + QStringLiteral(".rels");
 }
 
-// Every element below `root` in document order, until `visit` answers false; false then.
-bool forEachElement(xml_node root, const std::function<bool(xml_node)> &visit)
+// Every element below `root`, in document order.
+void forEachElement(xml_node root, const std::function<void(xml_node)> &visit)
 {
     for (xml_node child = root.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        if (!visit(child) || !forEachElement(child, visit))
-            return false;
+        if (child.type() == pugi::node_element) {
+            visit(child);
+            forEachElement(child, visit);
+        }
     }
-    return true;
 }
 
 bool isBookmarkMark(xml_node n) { return isName(n, "w:bookmarkStart") || isName(n, "w:bookmarkEnd"); }
@@ -59,29 +58,15 @@ bool isBookmarkMark(xml_node n) { return isName(n, "w:bookmarkStart") || isName(
 xml_node findBookmarkStart(xml_node body, const QString &name)
 {
     const QByteArray wanted = name.toUtf8();
-    xml_node found;
-    forEachElement(body, [&](xml_node n) {
-        if (isName(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value()) {
-            found = n;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return body.find_node(
+        [&](xml_node n) { return isName(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value(); });
 }
 
 xml_node findBookmarkEnd(xml_node body, xml_node start)
 {
     const char *id = start.attribute("w:id").value();
-    xml_node found;
-    forEachElement(body, [&](xml_node n) {
-        if (isName(n, "w:bookmarkEnd") && std::strcmp(n.attribute("w:id").value(), id) == 0) {
-            found = n;
-            return false;
-        }
-        return true;
-    });
-    return found;
+    return body.find_node(
+        [&](xml_node n) { return isName(n, "w:bookmarkEnd") && std::strcmp(n.attribute("w:id").value(), id) == 0; });
 }
 
 // The child of the body that is or holds `n`.
@@ -105,7 +90,6 @@ void makeCopyUnique(DocumentData &d, xml_node copy)
             n.attribute("id").set_value(d.takeDrawingId());
         n.remove_attribute("w14:paraId");
         n.remove_attribute("w14:textId");
-        return true;
     });
     copy.remove_attribute("w14:paraId");
     copy.remove_attribute("w14:textId");
@@ -180,6 +164,13 @@ void appendRunText(xml_node r, const QString &line)
     }
 }
 
+void appendRunFormat(xml_node run, xml_node format)
+{
+    xml_node copy = run.append_copy(format);
+    for (const char *revision : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
+        copy.remove_child(revision);
+}
+
 QString paragraphText(xml_node p)
 {
     QString out;
@@ -190,7 +181,6 @@ QString paragraphText(xml_node p)
             out += QLatin1Char('\t');
         else if (isName(n, "w:br") || isName(n, "w:cr"))
             out += QLatin1Char('\n');
-        return true;
     });
     return out;
 }
@@ -301,7 +291,6 @@ int DocumentData::takeDrawingId()
             forEachElement(root, [&](xml_node n) {
                 if (isName(n, "wp:docPr"))
                     highest = std::max(highest, n.attribute("id").as_int());
-                return true;
             });
         };
         scan(main.doc);
@@ -491,7 +480,7 @@ bool Document::insertAtBookmark(const QString &name, const QString &text, QStrin
 
     xml_node run = after ? paragraph.insert_child_after("w:r", after) : paragraph.prepend_child("w:r");
     if (format)
-        run.append_copy(format);
+        appendRunFormat(run, format);
     const QStringList parts = lines(xmlSafe(text));
     for (qsizetype k = 0; k < parts.size(); ++k) {
         if (k > 0)
@@ -599,7 +588,7 @@ std::optional<QByteArray> Document::toBytes(QString *error) const
 bool Document::save(const QString &path, QString *error) const
 {
     const auto bytes = toBytes(error);
-    return bytes && writeFileAtomically(path, *bytes, error);
+    return bytes && writeFile(path, *bytes, error);
 }
 
 } // namespace docx

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -84,6 +85,9 @@ QString xmlSafe(const QString &text);
 QStringList lines(const QString &text);
 // Appends to run `r` the text of one line: w:t pieces with blanks kept, tabs as w:tab.
 void appendRunText(xml_node r, const QString &line);
+// Gives run `r` a copy of `format` (a run's or a paragraph mark's) without its revision marks:
+// the new run is no tracked change, and a run's format may not hold a mark's w:ins or w:del.
+void appendRunFormat(xml_node r, xml_node format);
 // The text of a paragraph, or of every paragraph below `node` joined by "\n".
 QString paragraphText(xml_node p);
 QString blockText(xml_node node);
@@ -92,10 +96,15 @@ QString blockText(xml_node node);
 bool readZip(const QByteArray &bytes, std::vector<Part> *parts, QString *error);
 std::optional<QByteArray> writeZip(const std::vector<Part> &parts, const std::vector<QByteArray> &contents,
                                    QString *error);
-// Writes `bytes` over `path` through a temporary file in its folder.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
 inline xml_node node(pugi::xml_node_struct *n) { return xml_node(n); }
 inline bool isName(xml_node n, const char *name) { return std::strcmp(n.name(), name) == 0; }
+
+// The grid columns a cell spans, and those a row leaves out before its first cell.
+inline int gridSpan(xml_node tc)
+{
+    return std::max(1, tc.child("w:tcPr").child("w:gridSpan").attribute("w:val").as_int(1));
+}
+inline int gridBefore(xml_node tr) { return tr.child("w:trPr").child("w:gridBefore").attribute("w:val").as_int(0); }
 
 } // namespace docx

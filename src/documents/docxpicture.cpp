@@ -86,12 +86,6 @@ std::optional<Picture> preparePicture(const QByteArray &bytes, QString *error)
     return png;
 }
 
-int twipsOf(xml_node n, const char *attribute, int fallback)
-{
-    const pugi::xml_attribute a = n.attribute(attribute);
-    return a ? a.as_int(fallback) : fallback;
-}
-
 int margin(xml_node tc, xml_node tbl, const char *side, const char *alias)
 {
     for (xml_node margins : {tc.child("w:tcPr").child("w:tcMar"), tbl.child("w:tblPr").child("w:tblCellMar")}) {
@@ -99,17 +93,15 @@ int margin(xml_node tc, xml_node tbl, const char *side, const char *alias)
         if (!m)
             m = margins.child(alias);
         if (m)
-            return twipsOf(m, "w:w", DefaultCellMargin);
+            return m.attribute("w:w").as_int(DefaultCellMargin);
     }
     return DefaultCellMargin;
 }
 
-int gridSpan(xml_node tc) { return std::max(1, twipsOf(tc.child("w:tcPr").child("w:gridSpan"), "w:val", 1)); }
-
 // The grid column at which `tc` starts.
 int startColumn(xml_node tc)
 {
-    int column = twipsOf(tc.parent().child("w:trPr").child("w:gridBefore"), "w:val", 0);
+    int column = gridBefore(tc.parent());
     for (xml_node n = tc.parent().child("w:tc"); n && n != tc; n = n.next_sibling("w:tc"))
         column += gridSpan(n);
     return column;
@@ -125,10 +117,10 @@ QSize room(xml_node tc)
     int k = 0;
     for (xml_node col = tbl.child("w:tblGrid").child("w:gridCol"); col; col = col.next_sibling("w:gridCol"), ++k) {
         if (k >= column && k < column + gridSpan(tc))
-            width += twipsOf(col, "w:w", 0);
+            width += col.attribute("w:w").as_int();
     }
     if (width == 0)
-        width = twipsOf(tc.child("w:tcPr").child("w:tcW"), "w:w", 0);
+        width = tc.child("w:tcPr").child("w:tcW").attribute("w:w").as_int();
     width -= margin(tc, tbl, "w:left", "w:start") + margin(tc, tbl, "w:right", "w:end");
 
     // The rows that the cell spans: its own, then every row whose cell at its column continues it.
@@ -145,7 +137,7 @@ QSize room(xml_node tc)
             if (!merge || std::strcmp(merge.attribute("w:val").value(), "restart") == 0)
                 break;
         }
-        height += twipsOf(row.child("w:trPr").child("w:trHeight"), "w:val", 0);
+        height += row.child("w:trPr").child("w:trHeight").attribute("w:val").as_int();
     }
     if (height > 0)
         height = std::max(0, height - HeightSlack);
@@ -218,7 +210,7 @@ bool Cell::setPicture(const QByteArray &bytes, QString *error)
     xml_node p = tc.child("w:p");
     xml_node run = p.append_child("w:r");
     if (const xml_node format = p.child("w:pPr").child("w:rPr"))
-        run.append_copy(format);
+        appendRunFormat(run, format);
     run.append_copy(fragment.first_child());
     return true;
 }

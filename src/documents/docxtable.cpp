@@ -11,12 +11,6 @@ namespace docx {
 
 namespace {
 
-int intValue(xml_node n, int fallback)
-{
-    const pugi::xml_attribute value = n.attribute("w:val");
-    return value ? value.as_int(fallback) : fallback;
-}
-
 // The first run's character format in the cell's first paragraph, else its paragraph mark's.
 xml_node firstRunFormat(xml_node p)
 {
@@ -103,14 +97,6 @@ void emptyCell(xml_node tc)
             keep.remove_child(n);
         n = next;
     }
-}
-
-// A run's character format taken from a paragraph mark's, without the mark's revision marks.
-void appendRunFormat(xml_node run, xml_node markFormat)
-{
-    xml_node format = run.append_copy(markFormat);
-    for (const char *revision : {"w:ins", "w:del", "w:moveFrom", "w:moveTo", "w:rPrChange"})
-        format.remove_child(revision);
 }
 
 // A new row like `tr` right after `after`: same properties and cells, each cell empty, no
@@ -338,15 +324,15 @@ bool Cell::split(int rows, int columns, QString *error)
         std::vector<RowPlaces> layout;
         for (xml_node row = tbl.child("w:tr"); row; row = row.next_sibling("w:tr")) {
             RowPlaces places{row, 0, 0, 0, {}};
-            int column = intValue(row.child("w:trPr").child("w:gridBefore"), 0);
+            int column = gridBefore(row);
             places.before = edge(column);
             for (xml_node cell = row.child("w:tc"); cell; cell = cell.next_sibling("w:tc")) {
-                const int span = std::max(1, intValue(cell.child("w:tcPr").child("w:gridSpan"), 1));
+                const int span = gridSpan(cell);
                 places.cells.push_back({cell, edge(column), edge(column + span)});
                 column += span;
             }
             places.after = edge(column);
-            places.afterEnd = edge(column + intValue(row.child("w:trPr").child("w:gridAfter"), 0));
+            places.afterEnd = edge(column + row.child("w:trPr").child("w:gridAfter").attribute("w:val").as_int());
             layout.push_back(std::move(places));
         }
         const Placed *target = nullptr;

@@ -131,7 +131,7 @@ std::optional<QByteArray> writeZip(const std::vector<Part> &parts, const std::ve
     return out;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
 {
     // The rename would replace a file marked read-only, which writing into it would not.
     const QFileInfo existing(path);
@@ -150,11 +150,6 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
         return false;
     }
     return true;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
-{
-    return writeFileAtomically(path, bytes, error);
 }
 
 bool packFolder(const QString &folder, const QString &docxPath, QString *error)
@@ -190,7 +185,7 @@ bool packFolder(const QString &folder, const QString &docxPath, QString *error)
     if (!bytes)
         return false;
     QDir().mkpath(QFileInfo(docxPath).absolutePath());
-    return writeFileAtomically(docxPath, *bytes, error);
+    return writeFile(docxPath, *bytes, error);
 }
 
 } // namespace docx
