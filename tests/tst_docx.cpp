@@ -6,6 +6,7 @@
 #include "documents/docx.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -114,6 +115,18 @@ QByteArray imageBytes(const char *format, QSize size = QSize(40, 20))
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
+    return bytes;
+}
+
+// A camera's JPEG, 40 by 20 as stored, tagged to be turned a quarter clockwise (Exif
+// orientation 6): 20 by 40 as seen. Qt writes no such tag, so the segment is made here.
+QByteArray turnedJpeg()
+{
+    QByteArray bytes = imageBytes("JPG");
+    const QByteArray exif = QByteArray("Exif\0\0", 6)
+        + QByteArray::fromHex("49492a000800000001001201030001000000060000000000000000");
+    const int length = int(exif.size()) + 2;
+    bytes.insert(2, QByteArray::fromHex("ffe1") + char(length >> 8) + char(length & 0xff) + exif);
     return bytes;
 }
 
@@ -551,14 +564,19 @@ void tst_docx::picture_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("contentType");
     QTest::addColumn<bool>("kept"); // embedded as it came
-    QTest::newRow("jpg") << imageBytes("JPG") << "word/media/image1.jpeg" << "image/jpeg" << true;
-    QTest::newRow("png") << imageBytes("PNG") << "word/media/image1.png" << "image/png" << true;
-    QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true;
-    QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true;
-    QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false;
+    QTest::addColumn<QSize>("shown"); // the picture's size as embedded, when converted
+    QTest::newRow("jpg") << imageBytes("JPG") << "word/media/image1.jpeg" << "image/jpeg" << true << QSize();
+    QTest::newRow("png") << imageBytes("PNG") << "word/media/image1.png" << "image/png" << true << QSize();
+    QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true << QSize();
+    QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true << QSize();
+    QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false
+                                << QSize(32, 32);
+    // Upright and untagged, so that the frame fits whether a reader turns tagged pictures or not.
+    QTest::newRow("turned jpg upright") << turnedJpeg() << "word/media/image1.jpeg" << "image/jpeg" << false
+                                        << QSize(20, 40);
     // Qt cannot read metafiles, but word processors show them: kept as they are.
-    QTest::newRow("emf") << emfBytes() << "word/media/image1.emf" << "image/x-emf" << true;
-    QTest::newRow("wmf") << wmfBytes() << "word/media/image1.wmf" << "image/x-wmf" << true;
+    QTest::newRow("emf") << emfBytes() << "word/media/image1.emf" << "image/x-emf" << true << QSize();
+    QTest::newRow("wmf") << wmfBytes() << "word/media/image1.wmf" << "image/x-wmf" << true << QSize();
 }
 
 void tst_docx::picture()
@@ -567,6 +585,7 @@ void tst_docx::picture()
     QFETCH(QString, part);
     QFETCH(QString, contentType);
     QFETCH(bool, kept);
+    QFETCH(QSize, shown);
     QVERIFY(!bytes.isEmpty());
     Scratch scratch;
     docx::Document doc = scratch.make(tbl({3000, 2000}, trow(tc(QStringLiteral("照片")) + tc(QStringLiteral("photo")))));
@@ -578,8 +597,16 @@ void tst_docx::picture()
     if (kept) {
         QCOMPARE(media, bytes);
     } else {
-        QVERIFY(media.startsWith("\x89PNG"));
-        QCOMPARE(QImage::fromData(media).size(), QSize(32, 32));
+        QCOMPARE(media.startsWith("\x89PNG"), part.endsWith(".png"));
+        QBuffer buffer;
+        buffer.setData(media);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader mediaReader(&buffer);
+        QCOMPARE(mediaReader.transformation(), QImageIOHandler::TransformationNone);
+        QCOMPARE(mediaReader.read().size(), shown);
+        const pugi::xml_node extent = documentPart(again)->select_node("//wp:extent").node();
+        QVERIFY(qAbs(extent.attribute("cx").as_double() * shown.height()
+                     / (extent.attribute("cy").as_double() * shown.width()) - 1) < 0.01);
     }
     QCOMPARE(again.table(1).cell(1, 2).text(), QString());
     if (part.endsWith("mf")) { // the metafile's own frame gives the shape

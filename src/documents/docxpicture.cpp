@@ -65,25 +65,37 @@ std::optional<Picture> preparePicture(const QByteArray &bytes, QString *error)
     // Read whole, so that a damaged file is told here rather than by the word processor; a
     // camera's full-size photo is within the limit.
     reader.setAllocationLimit(1024);
+    reader.setAutoTransform(true);
     const QImage image = reader.read();
     if (image.isNull()) {
         if (error)
             *error = QStringLiteral("照片文件不是能读出的图片");
         return std::nullopt;
     }
-    for (const auto &k : kept) {
-        if (format == k.format)
-            return Picture{bytes, QLatin1String(k.extension), QLatin1String(k.type), image.size()};
+    // A camera photo stored turned, with an orientation tag, is written upright and without the
+    // tag, as the record form shows it: its frame then fits whether a reader applies tags or not.
+    const bool turned = reader.transformation() != QImageIOHandler::TransformationNone;
+    if (!turned) {
+        for (const auto &k : kept) {
+            if (format == k.format)
+                return Picture{bytes, QLatin1String(k.extension), QLatin1String(k.type), image.size()};
+        }
     }
-    Picture png{{}, QStringLiteral("png"), QStringLiteral("image/png"), image.size()};
-    QBuffer out(&png.bytes);
+    const bool jpeg = turned && format.startsWith("jp");
+    Picture converted{{}, QStringLiteral("png"), QStringLiteral("image/png"), image.size()};
+    if (jpeg)
+        converted = {{}, QStringLiteral("jpeg"), QStringLiteral("image/jpeg"), image.size()};
+    QBuffer out(&converted.bytes);
     out.open(QIODevice::WriteOnly);
-    if (!QImageWriter(&out, "png").write(image)) {
+    QImageWriter writer(&out, jpeg ? "jpeg" : "png");
+    if (jpeg)
+        writer.setQuality(92);
+    if (!writer.write(image)) {
         if (error)
-            *error = QStringLiteral("照片无法转换为PNG图片");
+            *error = jpeg ? QStringLiteral("照片无法转换为JPEG图片") : QStringLiteral("照片无法转换为PNG图片");
         return std::nullopt;
     }
-    return png;
+    return converted;
 }
 
 int margin(xml_node tc, xml_node tbl, const char *side, const char *alias)
