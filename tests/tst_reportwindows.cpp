@@ -213,6 +213,14 @@ void tst_reportwindows::managerDisablesTheMainWindow()
     QVERIFY(manager->close());
     QVERIFY(m_main->isMainEnabled());
     QCOMPARE(m_main->enabledChanges(), (QList<bool>{false, true}));
+
+    // Escape closes it as its close box does, the one way out without a window manager.
+    manager = openManager();
+    manager->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(manager));
+    QTest::keyClick(child<QTreeWidget>(manager, "ListView1"), Qt::Key_Escape);
+    QTRY_VERIFY(!m_manager);
+    QVERIFY(m_main->isMainEnabled());
 }
 
 void tst_reportwindows::wizardDisablesTheManager_data()

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTreeWidget>
 
 namespace {
@@ -71,6 +72,9 @@ lb::lb(IMainWindow &main) : QWidget(nullptr), m_main(main)
     connect(com_xg, &QPushButton::clicked, this, &lb::com_xg_Click);
     connect(com_del, &QPushButton::clicked, this, &lb::com_del_Click);
     connect(com_print, &QPushButton::clicked, this, &lb::com_print_Click);
+    // The manager has no button of its own to close it: without a window manager there is no
+    // close box either, so Escape closes it as the box does.
+    connect(new QShortcut(Qt::Key_Escape, this), &QShortcut::activated, this, &QWidget::close);
 
     Form_Load();
 }
