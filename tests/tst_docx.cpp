@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
+#include <algorithm>
 #include <pugixml.hpp>
 
 namespace {
@@ -162,6 +163,65 @@ QByteArray wmfBytes()
 
 int count(const pugi::xml_node &root, const char *xpath) { return int(root.select_nodes(xpath).size()); }
 
+// The order in which the schema lists the children of each kind of properties element: Word
+// refuses a part where they come otherwise. Header and footer references share a place.
+const QMap<QString, QStringList> &propertyOrders()
+{
+    static const QMap<QString, QStringList> orders = {
+        {"w:pPr",
+         QString("pStyle keepNext keepLines pageBreakBefore framePr widowControl numPr suppressLineNumbers pBdr shd "
+                 "tabs suppressAutoHyphens kinsoku wordWrap overflowPunct topLinePunct autoSpaceDE autoSpaceDN bidi "
+                 "adjustRightInd snapToGrid spacing ind contextualSpacing mirrorIndents suppressOverlap jc "
+                 "textDirection textAlignment textboxTightWrap outlineLvl divId cnfStyle rPr sectPr pPrChange")
+             .split(' ')},
+        {"w:rPr",
+         QString("ins del moveFrom moveTo rStyle rFonts b bCs i iCs caps smallCaps strike dstrike outline shadow "
+                 "emboss imprint noProof snapToGrid vanish webHidden color spacing w kern position sz szCs highlight "
+                 "u effect bdr shd fitText vertAlign rtl cs em lang eastAsianLayout specVanish oMath rPrChange")
+             .split(' ')},
+        {"w:tblPr",
+         QString("tblStyle tblpPr tblOverlap bidiVisual tblStyleRowBandSize tblStyleColBandSize tblW jc "
+                 "tblCellSpacing tblInd tblBorders shd tblLayout tblCellMar tblLook tblCaption tblDescription "
+                 "tblPrChange")
+             .split(' ')},
+        {"w:tcPr",
+         QString("cnfStyle tcW gridSpan hMerge vMerge tcBorders shd noWrap tcMar textDirection tcFitText vAlign "
+                 "hideMark headers cellIns cellDel cellMerge tcPrChange")
+             .split(' ')},
+        {"w:sectPr",
+         QString("headerReference footnotePr endnotePr type pgSz pgMar paperSrc pgBorders lnNumType pgNumType cols "
+                 "formProt vAlign noEndnote titlePg textDirection bidi rtlGutter docGrid printerSettings sectPrChange")
+             .split(' ')},
+    };
+    return orders;
+}
+
+// Every properties element under `root` whose children are out of the schema's order, as
+// "parent: child after child".
+QStringList outOfOrder(const pugi::xml_node &root)
+{
+    QStringList found;
+    for (const pugi::xpath_node &hit : root.select_nodes("//*")) {
+        const pugi::xml_node properties = hit.node();
+        const QStringList order = propertyOrders().value(QString::fromUtf8(properties.name()));
+        if (order.isEmpty())
+            continue;
+        int last = -1;
+        QString lastName;
+        for (pugi::xml_node child = properties.first_child(); child; child = child.next_sibling()) {
+            QString name = QString::fromUtf8(child.name()).mid(2);
+            if (name == QLatin1String("footerReference"))
+                name = QStringLiteral("headerReference");
+            const int rank = order.indexOf(name);
+            if (rank < last || rank < 0)
+                found.append(QStringLiteral("%1: %2 after %3").arg(properties.name(), child.name(), lastName));
+            last = std::max(last, rank);
+            lastName = QString::fromUtf8(child.name());
+        }
+    }
+    return found;
+}
+
 } // namespace
 
 class tst_docx : public QObject
@@ -192,6 +252,8 @@ private slots:
     void saveReplacesThroughTemporaryFile();
     void failedSaveKeepsOldFile();
     void packingIsRepeatable();
+    void templatesKeepTheSchemaOrder_data();
+    void templatesKeepTheSchemaOrder();
     void wordProcessorReadsEveryEdit();
 };
 
@@ -816,6 +878,30 @@ void tst_docx::packingIsRepeatable()
     QVERIFY(one.open(QIODevice::ReadOnly) && two.open(QIODevice::ReadOnly));
     QCOMPARE(one.readAll(), two.readAll());
     QVERIFY(!docx::packFolder(dir.filePath("nothing here"), dir.filePath("three.docx"), &error));
+}
+
+void tst_docx::templatesKeepTheSchemaOrder_data()
+{
+    QTest::addColumn<QString>("folder");
+    const QDir templates(testdocx::templateSource(QString()));
+    QVERIFY(templates.exists());
+    for (const QString &name : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        QTest::newRow(qPrintable(name)) << templates.filePath(name);
+}
+
+// The templates are written by hand: each part must keep the order that Word insists on.
+void tst_docx::templatesKeepTheSchemaOrder()
+{
+    QFETCH(QString, folder);
+    const QDir word(folder + QStringLiteral("/word"));
+    const QStringList parts = word.entryList({QStringLiteral("*.xml")}, QDir::Files);
+    QVERIFY(!parts.isEmpty());
+    for (const QString &part : parts) {
+        pugi::xml_document xml;
+        QVERIFY2(xml.load_file(qPrintable(word.filePath(part))), qPrintable(part));
+        const QStringList wrong = outOfOrder(xml);
+        QVERIFY2(wrong.isEmpty(), qPrintable(part + QStringLiteral(": ") + wrong.join(QStringLiteral("; "))));
+    }
 }
 
 // Every kind of edit at once, read back by LibreOffice.
