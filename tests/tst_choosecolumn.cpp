@@ -226,6 +226,10 @@ void tst_choosecolumn::loadsBothLists()
                                       {"CmdMoveDown", "将当前选定字段的位置后移"}};
     for (auto it = tips.begin(); it != tips.end(); ++it)
         QCOMPARE(child<QToolButton>(c.window, qPrintable(it.key()))->toolTip(), it.value());
+    // Tab reads the window from left to right, the move buttons between the lists.
+    QCOMPARE(tabChain(child<QListWidget>(c.window, "List1")),
+             (QStringList{"List1", "CmdMoveRight", "CmdMoveAllRight", "CmdMoveLeft", "CmdMoveAllLeft", "CmdMoveUp",
+                          "CmdMoveDown", "List2", "Command1", "Command2"}));
 }
 
 // Moves through the buttons, then "确定": orderby runs 1 to n in list order, 0 when hidden.

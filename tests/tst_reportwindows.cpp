@@ -648,6 +648,10 @@ void tst_reportwindows::chooserButtonsInTheWindow()
     click(w, "wc1");
     auto *source = child<QListWidget>(w, "lstSource");
     auto *chosen = child<QListWidget>(w, "lstDestination");
+    // Tab reads the step from left to right, the move buttons between the lists.
+    QCOMPARE(tabChain(source),
+             (QStringList{"lstSource", "CmdMoveRight", "CmdMoveAllRight", "CmdMoveLeft", "CmdMoveAllLeft", "CmdMoveUp",
+                          "CmdMoveDown", "lstDestination", "CmdOKF", "fh1", "wc2", "exit2"}));
     QVERIFY(!child<QToolButton>(w, "CmdMoveLeft")->isEnabled());
     QVERIFY(!child<QToolButton>(w, "CmdMoveUp")->isEnabled());
     QCOMPARE(child<QToolButton>(w, "CmdMoveRight")->toolTip(), QStringLiteral("将当前字段加入到『选定字段』列表中"));

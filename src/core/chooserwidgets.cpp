@@ -43,6 +43,16 @@ std::array<QToolButton *, MoveCount> makeMoveButtons(QWidget *parent)
     return buttons;
 }
 
+void chainBetween(QWidget *left, const std::array<QToolButton *, MoveCount> &buttons, QWidget *right)
+{
+    QWidget *previous = left;
+    for (QToolButton *button : buttons) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+    QWidget::setTabOrder(previous, right);
+}
+
 int selectedRow(const QListWidget *list)
 {
     const QList<QListWidgetItem *> selected = list->selectedItems();

@@ -17,6 +17,10 @@ enum Move { MoveRight, MoveAllRight, MoveLeft, MoveAllLeft, MoveUp, MoveDown, Mo
 // `parent`, in this order, each with its picture and tooltip; the caller places and connects them.
 std::array<QToolButton *, MoveCount> makeMoveButtons(QWidget *parent);
 
+// Tab goes from the list on the left through the move buttons to the list on the right, as the
+// window reads; made after the lists and the window's buttons, they would come last.
+void chainBetween(QWidget *left, const std::array<QToolButton *, MoveCount> &buttons, QWidget *right);
+
 // The selected row of a single-selection list, -1 for none.
 int selectedRow(const QListWidget *list);
 

@@ -92,6 +92,7 @@ dybb::dybb(lb &manager)
         list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     const auto buttons = chooser::makeMoveButtons(Frame2);
+    chooser::chainBetween(lstSource, buttons, lstDestination);
     CmdMoveRight = buttons[chooser::MoveRight];
     CmdMoveAllRight = buttons[chooser::MoveAllRight];
     CmdMoveLeft = buttons[chooser::MoveLeft];

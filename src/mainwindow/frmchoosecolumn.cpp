@@ -47,6 +47,7 @@ frmChooseColumn::frmChooseColumn(IMainWindow &main) : QWidget(nullptr), m_main(m
         list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     const auto buttons = chooser::makeMoveButtons(this);
+    chooser::chainBetween(List1, buttons, List2);
     CmdMoveRight = buttons[chooser::MoveRight];
     CmdMoveAllRight = buttons[chooser::MoveAllRight];
     CmdMoveLeft = buttons[chooser::MoveLeft];

@@ -31,3 +31,17 @@ inline QStringList comboTexts(const QComboBox *combo)
         texts.append(combo->itemText(k));
     return texts;
 }
+
+// The object names of the controls that Tab reaches from `from` on, once round the window, `from`
+// first: those that are shown and take Tab focus, enabled or not.
+inline QStringList tabChain(QWidget *from)
+{
+    QStringList names;
+    QWidget *widget = from;
+    do {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(from->window()))
+            names.append(widget->objectName());
+        widget = widget->nextInFocusChain();
+    } while (widget != from);
+    return names;
+}
