@@ -49,6 +49,8 @@ private slots:
     void lookups();
     void newReportNames();
     void catalogueRowsWithAwkwardTexts();
+    void reportFileNames_data();
+    void reportFileNames();
     void deletionOfOpenFiles_data();
     void deletionOfOpenFiles();
 
@@ -181,7 +183,8 @@ void tst_reportcatalogue::newReportNames()
     QCOMPARE(report::newReportName(&error).value_or("?"), QStringLiteral("ZDY_Report8"));
     // A removed last report does not give its name away again.
     QVERIFY(report::deleteReportRows(QStringLiteral("ZDY_Report7"), &error));
-    QVERIFY(report::writeReportRow({QStringLiteral("ZDY_Report8"), "t", "d", "MVN_NAME", 1}, true, &error));
+    QCOMPARE(report::writeReportRow({QStringLiteral("ZDY_Report8"), "t", "d", "MVN_NAME", 1}, true, &error),
+             report::RowWrite::Written);
     QCOMPARE(report::newReportName(&error).value_or("?"), QStringLiteral("ZDY_Report9"));
 }
 
@@ -190,7 +193,7 @@ void tst_reportcatalogue::catalogueRowsWithAwkwardTexts()
     QString error;
     const report::ReportDesign design{QStringLiteral("ZDY_Report1"), QStringLiteral("It's \"the\" title"),
                                       QStringLiteral("l'说明\n第二行"), QStringLiteral("MVN_NAME,CODE_01_ID"), 2};
-    QVERIFY2(report::writeReportRow(design, true, &error), qPrintable(error));
+    QCOMPARE(report::writeReportRow(design, true, &error), report::RowWrite::Written);
     auto rows = catalogueRows("select bbmc,bbbt,sm,ctime,sjbs,bbzd,zdc,sztjc,sztj from bxx");
     QCOMPARE(rows.size(), 1);
     const QString ctime = rows.at(0).at(3).toString();
@@ -200,9 +203,13 @@ void tst_reportcatalogue::catalogueRowsWithAwkwardTexts()
 
     // An update keeps the creation date and leaves one row.
     const report::ReportDesign changed{design.name, QStringLiteral("新标题"), QString(), QStringLiteral("EMAIL"), 1};
-    QVERIFY(report::writeReportRow(changed, false, &error));
+    QCOMPARE(report::writeReportRow(changed, false, &error), report::RowWrite::Written);
     rows = catalogueRows("select bbmc,bbbt,sm,ctime,bbzd,zdc from bxx");
     QCOMPARE(rows, (QList<QVariantList>{{design.name, "新标题", "", ctime, "EMAIL", 1}}));
+    // An update of a report whose row is gone is told apart, and adds no row.
+    const report::ReportDesign gone{QStringLiteral("ZDY_Report9"), QStringLiteral("无"), QString(), "EMAIL", 1};
+    QCOMPARE(report::writeReportRow(gone, false, &error), report::RowWrite::NoRow);
+    QCOMPARE(catalogueRows("select bbmc from bxx"), QList<QVariantList>{{design.name}});
 
     QVERIFY(onCatalogue(Statement("insert into bxx (bbmc, bbbt, sjbs) values ('ZDY_Report2', '无说明', 1)")));
     const auto list = report::listReports(&error);
@@ -219,6 +226,36 @@ void tst_reportcatalogue::catalogueRowsWithAwkwardTexts()
     QCOMPARE((*stored)->zdc, 1);
     const auto missing = report::readReport(QStringLiteral("O'Neil"), &error);
     QVERIFY(missing && !*missing);
+}
+
+void tst_reportcatalogue::reportFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("a report's name") << "ZDY_Report12" << true;
+    QTest::newRow("blanks and an apostrophe") << " O'Neil 报表 " << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("parent") << ".." << false;
+    QTest::newRow("climbing") << "../ZJTJ" << false;
+    QTest::newRow("into a folder") << "ZDY_REPORT/x" << false;
+    QTest::newRow("backslash") << "..\\x" << false;
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
+    QTest::newRow("tab") << "a\tb" << false;
+}
+
+void tst_reportcatalogue::reportFileNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    const auto saved = report::savedTemplatePath(name);
+    const auto working = report::workingCopyPath(name);
+    QCOMPARE(saved.has_value(), plain);
+    QCOMPARE(working.has_value(), plain);
+    if (plain) {
+        QCOMPARE(*saved, m_fixture->path(QStringLiteral("Templete/") + name + ".docx"));
+        QCOMPARE(*working, m_fixture->path(QStringLiteral("Templete/ZDY_REPORT/") + name + ".docx"));
+    }
 }
 
 void tst_reportcatalogue::deletionOfOpenFiles_data()
@@ -238,7 +275,7 @@ void tst_reportcatalogue::deletionOfOpenFiles()
     QFETCH(bool, exists);
     QFETCH(bool, deleted);
 
-    const QString path = report::savedTemplatePath(QStringLiteral("ZDY_Report1"));
+    const QString path = *report::savedTemplatePath(QStringLiteral("ZDY_Report1"));
     if (exists)
         QVERIFY(touch(path));
     if (!lock.isEmpty())

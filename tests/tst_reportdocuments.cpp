@@ -57,6 +57,8 @@ private slots:
     void printModeWithoutTemplate();
     void wizardModeReplacesThePreviousOutput();
     void wizardModeRefusedWhileOutputOpen();
+    void badReportNameIsRefused_data();
+    void badReportNameIsRefused();
     void reportOpensInLibreOffice();
 
 private:
@@ -113,7 +115,7 @@ void tst_reportdocuments::blankTemplate()
 void tst_reportdocuments::templateBuild()
 {
     const QByteArray blank = bytesOf(report::blankTemplatePath());
-    const QString working = report::workingCopyPath(QStringLiteral("ZDY_Report1"));
+    const QString working = *report::workingCopyPath(QStringLiteral("ZDY_Report1"));
     buildTemplate(working, QStringLiteral(" 专家名单 (2024) "));
     QCOMPARE(bytesOf(report::blankTemplatePath()), blank);
 
@@ -129,7 +131,7 @@ void tst_reportdocuments::templateBuild()
 
 void tst_reportdocuments::reportFillsTheFirstTable()
 {
-    const QString working = report::workingCopyPath(QStringLiteral("ZDY_Report1"));
+    const QString working = *report::workingCopyPath(QStringLiteral("ZDY_Report1"));
     buildTemplate(working);
     const std::vector<QStringList> rows{{"1", "张三", "男", "研究员", "航空专业评委会", "航空发动机组"},
                                         {"2", "李四", "女", "高级工程师", "", ""},
@@ -183,7 +185,7 @@ void tst_reportdocuments::reportOverAChangedLayout()
 void tst_reportdocuments::printModeWritesTheFilledReport()
 {
     addSpecialists();
-    const QString saved = report::savedTemplatePath(QStringLiteral("ZDY_Report3"));
+    const QString saved = *report::savedTemplatePath(QStringLiteral("ZDY_Report3"));
     buildTemplate(saved);
     const QByteArray template_ = bytesOf(saved);
     report::ReportOutputMode = report::PrintMode;
@@ -215,12 +217,12 @@ void tst_reportdocuments::printModeWithoutTemplate()
     report::DOReport(prompter, viewer, QString());
     QCOMPARE(prompter.texts(),
              QStringList{
-                 report::missingFileMessage(QDir::toNativeSeparators(report::savedTemplatePath("ZDY_Report3")))});
+                 report::missingFileMessage(QDir::toNativeSeparators(*report::savedTemplatePath("ZDY_Report3")))});
     QVERIFY(viewer.opened.isEmpty());
     QVERIFY(!QFile::exists(report::outputPath()));
 
     // Nor is a template that the layer cannot read passed over in silence.
-    QVERIFY(touch(report::savedTemplatePath(QStringLiteral("ZDY_Report3"))));
+    QVERIFY(touch(*report::savedTemplatePath(QStringLiteral("ZDY_Report3"))));
     prompter.clear();
     report::DOReport(prompter, viewer, QString());
     QCOMPARE(prompter.shown().size(), 1);
@@ -232,7 +234,7 @@ void tst_reportdocuments::printModeWithoutTemplate()
 void tst_reportdocuments::wizardModeReplacesThePreviousOutput()
 {
     addSpecialists();
-    buildTemplate(report::workingCopyPath(QStringLiteral("ZDY_Report4")), QStringLiteral("预览"));
+    buildTemplate(*report::workingCopyPath(QStringLiteral("ZDY_Report4")), QStringLiteral("预览"));
     QVERIFY(touch(report::outputPath()));
     report::ReportOutputMode = report::WizardMode;
     report::SelectedReportName = QStringLiteral("ZDY_Report1"); // the wizard's own name counts
@@ -246,13 +248,13 @@ void tst_reportdocuments::wizardModeReplacesThePreviousOutput()
     QVERIFY2(report.load(report::outputPath(), &error), qPrintable(error));
     QCOMPARE(rowTexts(report.table(1), 1), QStringList{"预览"});
     QCOMPARE(report.table(1).rowCount(), 5);
-    QVERIFY(QFile::exists(report::workingCopyPath(QStringLiteral("ZDY_Report4"))));
+    QVERIFY(QFile::exists(*report::workingCopyPath(QStringLiteral("ZDY_Report4"))));
 }
 
 void tst_reportdocuments::wizardModeRefusedWhileOutputOpen()
 {
     addSpecialists();
-    buildTemplate(report::workingCopyPath(QStringLiteral("ZDY_Report4")));
+    buildTemplate(*report::workingCopyPath(QStringLiteral("ZDY_Report4")));
     QVERIFY(touch(report::outputPath()));
     QVERIFY(reportfiles::lockAsOpen(report::outputPath()));
     report::ReportOutputMode = report::WizardMode;
@@ -265,11 +267,36 @@ void tst_reportdocuments::wizardModeRefusedWhileOutputOpen()
     QCOMPARE(bytesOf(report::outputPath()), QByteArray("x"));
 }
 
+void tst_reportdocuments::badReportNameIsRefused_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("print mode") << report::PrintMode;
+    QTest::newRow("wizard mode") << report::WizardMode;
+}
+
+void tst_reportdocuments::badReportNameIsRefused()
+{
+    QFETCH(int, mode);
+    addSpecialists();
+    // A template the climbing name reaches, and an output the wizard mode would replace.
+    const QString outside = m_fixture->path(mode == report::PrintMode ? "outside.docx" : "Templete/outside.docx");
+    buildTemplate(outside);
+    QVERIFY(touch(report::outputPath()));
+    report::ReportOutputMode = mode;
+    report::SelectedReportName = QStringLiteral("../outside");
+    ScriptedPrompter prompter;
+    RecordingViewer viewer;
+    report::DOReport(prompter, viewer, QStringLiteral("../outside"));
+    QCOMPARE(prompter.texts(), QStringList{report::badNameMessage(QStringLiteral("../outside"))});
+    QVERIFY(viewer.opened.isEmpty());
+    QCOMPARE(bytesOf(report::outputPath()), QByteArray("x"));
+}
+
 void tst_reportdocuments::reportOpensInLibreOffice()
 {
     SKIP_WITHOUT_OFFICE();
     addSpecialists();
-    const QString saved = report::savedTemplatePath(QStringLiteral("ZDY_Report5"));
+    const QString saved = *report::savedTemplatePath(QStringLiteral("ZDY_Report5"));
     buildTemplate(saved, QStringLiteral("推荐专家名单"));
     report::ReportOutputMode = report::PrintMode;
     report::SelectedReportName = QStringLiteral("ZDY_Report5");

@@ -1,5 +1,6 @@
 // The report manager lb and the template wizard dybb through their windows: the list and its
-// commands, the enabled states, the wizard's steps, the lock messages at each command, and one
+// commands, the enabled states, the wizard's steps, the lock messages at each command, the reports a
+// command refuses (no row selected, a name that names no file, a row gone meanwhile), and one
 // report designed, saved, printed and deleted.
 #include "support/docxbuild.h"
 #include "support/fakemainwindow.h"
@@ -21,6 +22,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QAction>
 #include <QGroupBox>
@@ -68,6 +70,30 @@ void addTwoReports(const Fixture &f)
     QVERIFY(touch(f.path("Templete/ZDY_Report2.docx")));
 }
 
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// Every file under `root`, hidden ones included, with its content.
+QMap<QString, QByteArray> filesUnder(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, contentOf(path));
+    }
+    return files;
+}
+
+// The names in the template folder, hidden ones included.
+QStringList templateFolder(const Fixture &f)
+{
+    return QDir(f.path("Templete")).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 } // namespace
 
 class tst_reportwindows : public QObject
@@ -88,6 +114,11 @@ private slots:
     void deleteAnsweredNo();
     void deleteRemovesTemplateAndRow();
     void deleteRefusedWhileTemplateOpen();
+    void deleteKeepsTheTemplateWhenTheRowStays();
+    void rowCommandsNeedASelectedRow_data();
+    void rowCommandsNeedASelectedRow();
+    void badReportNamesTouchNoFile_data();
+    void badReportNamesTouchNoFile();
     void printRefusedWhileOutputOpen();
     void keepingTheLastOutput_data();
     void keepingTheLastOutput();
@@ -107,6 +138,9 @@ private slots:
     void designSavePrintDelete();
     void retriedSaveKeepsOneRow();
     void finishWithoutRecordsStillSaves();
+    void rowGoneUnderTheWizard_data();
+    void rowGoneUnderTheWizard();
+    void modifyOfARowGone();
 
 private:
     lb *openManager();
@@ -144,6 +178,8 @@ void tst_reportwindows::init()
     report::ReportFieldCount = 0;
     report::ReportFieldCaptions.clear();
     report::SelectedReportName.clear();
+    // No kept copy, nor a lock beside it, carries over from another test.
+    QDir(QFileInfo(report::keptCopyPath()).absolutePath()).removeRecursively();
 }
 
 void tst_reportwindows::cleanup()
@@ -339,6 +375,131 @@ void tst_reportwindows::deleteRefusedWhileTemplateOpen()
     QCOMPARE(child<QTreeWidget>(manager, "ListView1")->topLevelItemCount(), 2);
 }
 
+void tst_reportwindows::deleteKeepsTheTemplateWhenTheRowStays()
+{
+    addTwoReports(*m_fixture);
+    const QString saved = m_fixture->path("Templete/ZDY_Report1.docx");
+    {
+        QFile file(saved);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the hand layout");
+    }
+    const QStringList folder = templateFolder(*m_fixture);
+    // The catalogue refuses the delete, as a read-only rprint.mdb does.
+    QVERIFY(onCatalogue(Statement("create trigger keep before delete on bxx begin "
+                                  "select raise(abort, 'attempt to write a readonly database'); end")));
+    lb *manager = openManager();
+    m_prompter->answer(Answer::Yes);
+    click(manager, "com_del");
+    QCOMPARE(m_prompter->texts().size(), 2);
+    QVERIFY2(m_prompter->lastText().contains(QStringLiteral("readonly")), qPrintable(m_prompter->lastText()));
+    QCOMPARE(m_prompter->shown().last().icon, Icon::Critical);
+    // Row and template both stay, the template where it was with its layout.
+    QCOMPARE(catalogue().size(), 2);
+    QCOMPARE(contentOf(saved), QByteArray("the hand layout"));
+    QCOMPARE(templateFolder(*m_fixture), folder);
+    QCOMPARE(child<QTreeWidget>(manager, "ListView1")->topLevelItemCount(), 2);
+
+    // Once the catalogue takes it, both go and nothing is left beside them.
+    QVERIFY(onCatalogue(Statement("drop trigger keep")));
+    m_prompter->answer(Answer::Yes);
+    click(manager, "com_del");
+    QCOMPARE(catalogue().size(), 1);
+    QCOMPARE(templateFolder(*m_fixture), QStringList{"ZDY_Report2.docx"});
+}
+
+void tst_reportwindows::rowCommandsNeedASelectedRow_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("修改报表") << "com_xg";
+    QTest::newRow("删除报表") << "com_del";
+    QTest::newRow("预览打印报表") << "com_print";
+}
+
+void tst_reportwindows::rowCommandsNeedASelectedRow()
+{
+    QFETCH(QString, command);
+    addTwoReports(*m_fixture);
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "甲"}});
+    QVERIFY(touch(m_fixture->path("Templete/zdbb_print.docx")));
+    const auto before = filesUnder(m_fixture->root());
+    lb *manager = openManager();
+    auto *list = child<QTreeWidget>(manager, "ListView1");
+    // Ctrl+click on the highlighted row clears the selection; the row stays current.
+    const QPoint first = list->visualItemRect(list->topLevelItem(0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    QVERIFY(list->selectedItems().isEmpty());
+    click(manager, qPrintable(command));
+    QCOMPARE(m_prompter->texts(), QStringList{lb::NoRowMessage});
+    QCOMPARE(m_prompter->shown().first().icon, Icon::None);
+    QCOMPARE(m_prompter->shown().first().title, MessageTitle);
+    QVERIFY(!wizard());
+    QVERIFY(manager->isEnabled());
+    QVERIFY(m_main->viewer().opened.isEmpty());
+    QCOMPARE(catalogue().size(), 2);
+    QCOMPARE(filesUnder(m_fixture->root()), before);
+    QCOMPARE(report::ActionStatus, 0);
+
+    // A row selected while another is current: the command acts on the selected one.
+    const QPoint second = list->visualItemRect(list->topLevelItem(1)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, second);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, first);
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    QCOMPARE(list->selectedItems(), QList<QTreeWidgetItem *>{list->topLevelItem(1)});
+    if (command == QLatin1String("com_del"))
+        m_prompter->answer(Answer::Yes);
+    m_prompter->clear();
+    click(manager, qPrintable(command));
+    QCOMPARE(report::SelectedReportName, QStringLiteral("ZDY_Report2"));
+}
+
+void tst_reportwindows::badReportNamesTouchNoFile_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("name");
+    const struct
+    {
+        const char *tag;
+        QString name;
+    } names[] = {
+        {"out of the program folder", QStringLiteral("../outside")},
+        {"onto a fixed template", QStringLiteral("../ZJTJ")},
+        {"empty", QString()},
+        {"parent folder", QStringLiteral("..")},
+        {"backslash", QStringLiteral("a\\b")},
+        {"control character", QStringLiteral("a\nb")},
+    };
+    for (const char *command : {"com_xg", "com_del", "com_print"}) {
+        for (const auto &n : names)
+            QTest::addRow("%s, %s", command, n.tag) << command << n.name;
+    }
+}
+
+void tst_reportwindows::badReportNamesTouchNoFile()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, name);
+    QVERIFY(onCatalogue(Statement("insert into bxx (id,bbmc,bbbt,bbzd,zdc) values (1,?,'名单','MVN_NAME',1)", {name})));
+    m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "甲"}});
+    // What such a name would reach as a saved template or a working copy.
+    for (const QString &folder : {QStringLiteral("Templete/"), QStringLiteral("Templete/ZDY_REPORT/")})
+        QVERIFY(touch(QDir::cleanPath(m_fixture->path(folder + name + ".docx"))));
+    QVERIFY(touch(m_fixture->path("Templete/ZJTJ.docx")));
+    QVERIFY(touch(m_fixture->path("Templete/zdbb_print.docx")));
+    const auto before = filesUnder(m_fixture->root());
+    lb *manager = openManager();
+    click(manager, qPrintable(command));
+    QCOMPARE(m_prompter->texts(), QStringList{report::badNameMessage(name)});
+    QCOMPARE(m_prompter->shown().first().icon, Icon::None);
+    QCOMPARE(filesUnder(m_fixture->root()), before);
+    QCOMPARE(catalogue().size(), 1);
+    QVERIFY(!wizard());
+    QVERIFY(m_main->viewer().opened.isEmpty());
+    QVERIFY(manager->isEnabled());
+}
+
 void tst_reportwindows::printRefusedWhileOutputOpen()
 {
     addTwoReports(*m_fixture);
@@ -365,10 +526,12 @@ void tst_reportwindows::keepingTheLastOutput_data()
     QTest::addColumn<bool>("outputThere");
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<bool>("documentsFolder");
-    QTest::newRow("kept") << true << Answer::Yes << true;
-    QTest::newRow("kept in a documents folder made for it") << true << Answer::Yes << false;
-    QTest::newRow("no output") << false << Answer::Yes << true;
-    QTest::newRow("answered no") << true << Answer::No << true;
+    QTest::addColumn<bool>("keptOpen"); // in a word processor
+    QTest::newRow("kept") << true << Answer::Yes << true << false;
+    QTest::newRow("kept in a documents folder made for it") << true << Answer::Yes << false << false;
+    QTest::newRow("no output") << false << Answer::Yes << true << false;
+    QTest::newRow("answered no") << true << Answer::No << true << false;
+    QTest::newRow("kept copy open in a word processor") << true << Answer::Yes << true << true;
 }
 
 void tst_reportwindows::keepingTheLastOutput()
@@ -376,11 +539,13 @@ void tst_reportwindows::keepingTheLastOutput()
     QFETCH(bool, outputThere);
     QFETCH(Answer, answer);
     QFETCH(bool, documentsFolder);
+    QFETCH(bool, keptOpen);
     const QString kept = report::keptCopyPath();
     QVERIFY2(kept.startsWith(m_home.path()), qPrintable(kept));
-    QDir(QFileInfo(kept).absolutePath()).removeRecursively();
     if (documentsFolder)
         QVERIFY(touch(kept));
+    if (keptOpen)
+        QVERIFY(lockAsOpen(kept));
     if (outputThere) {
         QFile output(m_fixture->path("Templete/zdbb_print.docx"));
         QVERIFY(output.open(QIODevice::WriteOnly));
@@ -391,14 +556,18 @@ void tst_reportwindows::keepingTheLastOutput()
     m_prompter->answer(answer);
     QVERIFY(manager->close());
     QCOMPARE(report::ActionStatus, 0);
+    QVERIFY(m_main->isMainEnabled());
     QFile copy(kept);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray content = copy.readAll();
     QStringList expected{lb::KeepQuestion};
-    if (answer == Answer::Yes)
+    if (keptOpen)
+        expected.append(report::fileOpenMessage(QDir::toNativeSeparators(kept), report::TailFinish));
+    else if (answer == Answer::Yes)
         expected.append(outputThere ? lb::keptMessage(kept) : lb::NoOutputMessage);
     QCOMPARE(m_prompter->texts(), expected);
-    QCOMPARE(content, QByteArray(outputThere && answer == Answer::Yes ? "the report" : "x"));
+    const bool copied = outputThere && answer == Answer::Yes && !keptOpen;
+    QCOMPARE(content, QByteArray(copied ? "the report" : "x"));
     QVERIFY(lb::keptMessage(kept).contains(QStringLiteral("Orvandel自动报表输出.docx")));
 }
 
@@ -850,6 +1019,69 @@ void tst_reportwindows::finishWithoutRecordsStillSaves()
     QCOMPARE(catalogue().size(), 1);
     QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
     QVERIFY(!wizard());
+}
+
+void tst_reportwindows::rowGoneUnderTheWizard_data()
+{
+    QTest::addColumn<bool>("gone"); // before 完成; else the update finds no row
+    QTest::newRow("row removed before 完成") << true;
+    QTest::newRow("row gone at the update") << false;
+}
+
+void tst_reportwindows::rowGoneUnderTheWizard()
+{
+    QFETCH(bool, gone);
+    addTwoReports(*m_fixture);
+    lb *manager = openManager();
+    click(manager, "com_xg");
+    dybb *w = wizard();
+    QVERIFY(w);
+    child<QLineEdit>(w, "bbt")->setText(QStringLiteral("新标题"));
+    click(w, "wc1");
+    // Another program removes the row while the wizard is open.
+    if (gone)
+        QVERIFY(onCatalogue(Statement("delete from bxx where bbmc='ZDY_Report1'")));
+    else
+        QVERIFY(onCatalogue(Statement("create trigger vanish before update on bxx begin select raise(ignore); end")));
+    const auto before = filesUnder(m_fixture->root());
+    click(w, "wc2");
+    QStringList expected;
+    // With the row still there at the check, the preview runs first (here over no records).
+    if (!gone)
+        expected.append(report::NoRecordsMessage);
+    expected.append(dybb::goneAtSaveMessage(QStringLiteral("ZDY_Report1")));
+    QCOMPARE(m_prompter->texts(), expected);
+    QCOMPARE(m_prompter->shown().last().icon, Icon::None);
+    // Nothing written: no template, no stray file, the catalogue as the other program left it.
+    QCOMPARE(filesUnder(m_fixture->root()), before);
+    QVERIFY(!QFile::exists(m_fixture->path("Templete/.docx")));
+    QList<QVariantList> rows{{"ZDY_Report1", "专家名单"}, {"ZDY_Report2", "评委会"}};
+    if (gone)
+        rows.removeFirst();
+    QCOMPARE(catalogue("select bbmc,bbbt from bxx order by id"), rows);
+    QVERIFY(m_main->viewer().opened.isEmpty());
+    // The wizard stays; 取消 then discards its working copy as usual.
+    QVERIFY(wizard());
+    QVERIFY(!manager->isEnabled());
+    click(w, "exit2");
+    QVERIFY(!wizard());
+    QVERIFY(!QFile::exists(m_fixture->path("Templete/ZDY_REPORT/ZDY_Report1.docx")));
+    QVERIFY(QFile::exists(m_fixture->path("Templete/ZDY_Report1.docx")));
+}
+
+void tst_reportwindows::modifyOfARowGone()
+{
+    addTwoReports(*m_fixture);
+    lb *manager = openManager();
+    QVERIFY(onCatalogue(Statement("delete from bxx where bbmc='ZDY_Report1'")));
+    const auto before = filesUnder(m_fixture->root());
+    click(manager, "com_xg");
+    QCOMPARE(m_prompter->texts(), QStringList{dybb::goneAtOpenMessage(QStringLiteral("ZDY_Report1"))});
+    QVERIFY(!wizard());
+    QCOMPARE(filesUnder(m_fixture->root()), before);
+    // The manager is usable again and lists what is left.
+    QVERIFY(manager->isEnabled());
+    QCOMPARE(column(child<QTreeWidget>(manager, "ListView1"), 1), QStringList{"ZDY_Report2"});
 }
 
 QTEST_MAIN(tst_reportwindows)

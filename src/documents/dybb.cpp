@@ -140,6 +140,16 @@ dybb::dybb(lb &manager)
     connect(exit2, &QPushButton::clicked, this, &dybb::exit_Click);
 }
 
+QString dybb::goneAtOpenMessage(const QString &name)
+{
+    return QStringLiteral("报表'") + name + QStringLiteral("'已不在报表目录中，可能已被其他程序删除！");
+}
+
+QString dybb::goneAtSaveMessage(const QString &name)
+{
+    return QStringLiteral("报表'") + name + QStringLiteral("'已不在报表目录中，可能已被其他程序删除，不能保存！");
+}
+
 QString dybb::reportName() const { return bbm->text(); }
 QString dybb::workingCopyName() const { return reportName() + report::DocumentSuffix; }
 
@@ -161,23 +171,30 @@ bool dybb::Form_Load()
             return false;
         }
         bbm->setText(*name);
+        if (!setPaths())
+            return false;
     } else {
         const auto stored = report::readReport(report::SelectedReportName, &error);
         if (!stored) {
             report::reportFailure(m_prompter, error);
             return false;
         }
-        if (*stored) {
-            bbm->setText(report::SelectedReportName);
-            bbt->setText((*stored)->bbbt);
-            bbsm->setPlainText((*stored)->sm);
-            if (!copySavedTemplate(report::SelectedReportName)) {
-                if (QFileInfo(report::savedTemplatePath(report::SelectedReportName)).isFile())
-                    return false;
-                templateMissing = true;
-            }
-            wc2->setEnabled(!templateMissing);
+        // Removed since the manager listed it: there is nothing to modify, and no name for files.
+        if (!*stored) {
+            m_prompter.message(goneAtOpenMessage(report::SelectedReportName), MessageTitle, Icon::None, Buttons::Ok);
+            return false;
         }
+        bbm->setText(report::SelectedReportName);
+        bbt->setText((*stored)->bbbt);
+        bbsm->setPlainText((*stored)->sm);
+        if (!setPaths())
+            return false;
+        if (!copySavedTemplate()) {
+            if (QFileInfo(m_savedTemplate).isFile())
+                return false;
+            templateMissing = true;
+        }
+        wc2->setEnabled(!templateMissing);
     }
     m_chooser.setRequiredFields(QString(), QString());
     if (!LoadChosenFields() || !LoadSourceFields())
@@ -186,24 +203,34 @@ bool dybb::Form_Load()
     if (templateMissing)
         report::ReportFieldCount = 0;
     showChooser();
-    socue = report::blankTemplatePath();
-    mdfile = report::workingCopyPath(reportName());
     return true;
 }
 
-bool dybb::copySavedTemplate(const QString &name)
+bool dybb::setPaths()
 {
-    const QString saved = report::savedTemplatePath(name);
-    const QString working = report::workingCopyPath(name);
-    if (!QFileInfo(saved).isFile()) {
-        m_prompter.message(report::missingFileMessage(QDir::toNativeSeparators(saved)), MessageTitle, Icon::None,
-                           Buttons::Ok);
+    const auto working = report::workingCopyPath(reportName());
+    const auto saved = report::savedTemplatePath(reportName());
+    if (!working || !saved) {
+        m_prompter.message(report::badNameMessage(reportName()), MessageTitle, Icon::None, Buttons::Ok);
         return false;
     }
-    if (!report::checkNotOpen(working, name + report::DocumentSuffix, report::TailRebuild, m_prompter))
+    socue = report::blankTemplatePath();
+    mdfile = *working;
+    m_savedTemplate = *saved;
+    return true;
+}
+
+bool dybb::copySavedTemplate()
+{
+    if (!QFileInfo(m_savedTemplate).isFile()) {
+        m_prompter.message(report::missingFileMessage(QDir::toNativeSeparators(m_savedTemplate)), MessageTitle,
+                           Icon::None, Buttons::Ok);
+        return false;
+    }
+    if (!report::checkNotOpen(mdfile, workingCopyName(), report::TailRebuild, m_prompter))
         return false;
     QString error;
-    if (!PhotoStore::copyReplace(saved, working, &error)) {
+    if (!PhotoStore::copyReplace(m_savedTemplate, mdfile, &error)) {
         report::reportFailure(m_prompter, error);
         return false;
     }
@@ -300,8 +327,8 @@ void dybb::openDocument(const QString &path)
 
 void dybb::CmdOKF_Click()
 {
-    socue = report::blankTemplatePath();
-    mdfile = report::workingCopyPath(reportName());
+    if (!setPaths())
+        return;
     if (!fieldsChanged()) {
         if (!QFileInfo(mdfile).isFile()) {
             m_prompter.message(NoWorkingCopyMessage, MessageTitle, Icon::None, Buttons::Ok);
@@ -355,19 +382,33 @@ void dybb::wc2_Click()
         wc2->setEnabled(false);
         return;
     }
-    // The layout made by hand must be saved and closed before it is copied, the previous preview
-    // closed before the new one takes its place, and the saved template closed before it is
-    // replaced; nothing is written until all three are.
-    mdfile = report::workingCopyPath(reportName());
+    if (!setPaths())
+        return;
+    // A report removed from the catalogue meanwhile is not saved, nor is its preview made.
+    if (report::ReportWizardMode != report::NewReport) {
+        QString error;
+        const auto stored = report::readReport(reportName(), &error);
+        if (!stored) {
+            report::reportFailure(m_prompter, error);
+            return;
+        }
+        if (!*stored) {
+            m_prompter.message(goneAtSaveMessage(reportName()), MessageTitle, Icon::None, Buttons::Ok);
+            return;
+        }
+    }
     if (!QFileInfo(mdfile).isFile()) {
         m_prompter.message(report::missingFileMessage(workingCopyName()), MessageTitle, Icon::None, Buttons::Ok);
         return;
     }
+    // The layout made by hand must be saved and closed before it is copied, the previous preview
+    // closed before the new one takes its place, and the saved template closed before it is
+    // replaced; nothing is written until all three are.
     const QString output = report::outputPath();
-    const QString saved = report::savedTemplatePath(reportName());
     if (!report::checkNotOpen(mdfile, workingCopyName(), report::TailFinish, m_prompter)
         || !report::checkNotOpen(output, QDir::toNativeSeparators(output), report::TailFinish, m_prompter)
-        || !report::checkNotOpen(saved, QDir::toNativeSeparators(saved), report::TailFinish, m_prompter))
+        || !report::checkNotOpen(m_savedTemplate, QDir::toNativeSeparators(m_savedTemplate), report::TailFinish,
+                                 m_prompter))
         return;
     report::DOReport(m_prompter, m_viewer, reportName());
     SaveReportTemplate();
@@ -379,14 +420,21 @@ void dybb::SaveReportTemplate()
     const report::ReportDesign design{reportName(), bbt->text(), bbsm->toPlainText(), report::ReportFieldList,
                                       report::ReportFieldCount};
     QString error;
-    if (!report::writeReportRow(design, newReport, &error)) {
+    switch (report::writeReportRow(design, newReport, &error)) {
+    case report::RowWrite::Written:
+        break;
+    case report::RowWrite::NoRow:
+        // The row went between the check and the update: nothing is written.
+        m_prompter.message(goneAtSaveMessage(reportName()), MessageTitle, Icon::None, Buttons::Ok);
+        return;
+    case report::RowWrite::Failed:
         report::reportFailure(m_prompter, error);
         return;
     }
     // From here on the report has its row: a retry updates it.
     report::ReportWizardMode = report::ModifyReport;
     // The new template takes the saved one's place in one rename, so the report always has one.
-    if (!PhotoStore::copyReplace(mdfile, report::savedTemplatePath(reportName()), &error)) {
+    if (!PhotoStore::copyReplace(mdfile, m_savedTemplate, &error)) {
         report::reportFailure(m_prompter, error);
         return;
     }

@@ -29,6 +29,10 @@ public:
     static inline const QString NoWorkingCopyMessage = QStringLiteral("文件不存在");
     static inline const QString FieldsChangedMessage = QStringLiteral("字段有改动，请重新生成新的模板文件！");
 
+    // The report's row is gone from the catalogue (another program removed it).
+    static QString goneAtOpenMessage(const QString &name);
+    static QString goneAtSaveMessage(const QString &name);
+
     explicit dybb(lb &manager);
 
     // Opens the report of ReportWizardMode (and SelectedReportName). False when it cannot be
@@ -45,7 +49,10 @@ private:
     void wc2_Click();
     void exit_Click();
 
-    bool copySavedTemplate(const QString &name);
+    // socue, mdfile and the saved template's path from the report's name; false, and the user
+    // told, when the name cannot name a file.
+    bool setPaths();
+    bool copySavedTemplate();
     bool LoadChosenFields();
     bool LoadSourceFields();
     void PlaceFrame(QGroupBox *frame);
@@ -72,6 +79,7 @@ private:
     ReportFieldChooser m_chooser;
     QString socue;  // the blank template
     QString mdfile; // the working copy
+    QString m_savedTemplate;
 
     QGroupBox *Frame1;
     QLabel *Label1;

@@ -109,15 +109,32 @@ void lb::FillReportList()
         ListView1->setCurrentItem(ListView1->topLevelItem(0));
 }
 
+QTreeWidgetItem *lb::selectedRow() const
+{
+    QTreeWidgetItem *current = ListView1->currentItem();
+    // Clearing the selection (Ctrl+click) leaves the current row: it is no choice of the user's.
+    if (current && current->isSelected())
+        return current;
+    const QList<QTreeWidgetItem *> selected = ListView1->selectedItems();
+    return selected.size() == 1 ? selected.first() : nullptr;
+}
+
 bool lb::PickSelectedReportName(const QString &caption)
 {
-    const QTreeWidgetItem *current = ListView1->currentItem();
-    if (!current)
+    IPrompter &prompter = m_main.prompter();
+    const QTreeWidgetItem *row = selectedRow();
+    if (!row) {
+        prompter.message(NoRowMessage, MessageTitle, Icon::None, Buttons::Ok);
         return false;
+    }
     const QTreeWidgetItem *header = ListView1->headerItem();
     for (int k = 1; k <= ListView1->columnCount(); ++k) {
         if (header->text(k - 1) == caption)
-            report::SelectedReportName = current->text(k - 1);
+            report::SelectedReportName = row->text(k - 1);
+    }
+    if (!PhotoStore::isPlainFileName(report::SelectedReportName)) {
+        prompter.message(report::badNameMessage(report::SelectedReportName), MessageTitle, Icon::None, Buttons::Ok);
+        return false;
     }
     return true;
 }
@@ -130,9 +147,9 @@ void lb::com_xj_Click()
 
 void lb::com_xg_Click()
 {
-    report::ActionStatus = 1;
     if (!PickSelectedReportName(NameCaption))
         return;
+    report::ActionStatus = 1;
     report::ReportWizardMode = report::ModifyReport;
     openWizard();
 }
@@ -144,6 +161,7 @@ void lb::openWizard()
     if (!wizard->Form_Load()) {
         delete wizard;
         setEnabled(true);
+        FillReportList();
         return;
     }
     wizard->show();
@@ -152,32 +170,25 @@ void lb::openWizard()
 void lb::com_del_Click()
 {
     report::ActionStatus = 0;
-    IPrompter &prompter = m_main.prompter();
-    if (prompter.message(DeleteQuestion, MessageTitle, Icon::None, Buttons::YesNo) != Answer::Yes)
-        return;
+    // The report is known before the question, so that a refused one is not asked about.
     if (!PickSelectedReportName(NameCaption))
         return;
-    const QString name = report::SelectedReportName;
-    if (!report::deleteReportFile(report::savedTemplatePath(name), name + report::DocumentSuffix, report::TailRebuild,
-                                  prompter))
+    if (m_main.prompter().message(DeleteQuestion, MessageTitle, Icon::None, Buttons::YesNo) != Answer::Yes)
         return;
-    QString error;
-    if (!report::deleteReportRows(name, &error)) {
-        report::reportFailure(prompter, error);
-        return;
-    }
-    FillReportList();
+    if (report::deleteReport(report::SelectedReportName, m_main.prompter()))
+        FillReportList();
 }
 
 void lb::com_print_Click()
 {
+    // Nothing is touched for a report the user did not select or whose name names no file.
+    if (!PickSelectedReportName(NameCaption))
+        return;
     report::ReportOutputMode = report::PrintMode;
     report::ActionStatus = 1;
     IPrompter &prompter = m_main.prompter();
     const QString output = report::outputPath();
     if (!report::deleteReportFile(output, QDir::toNativeSeparators(output), report::TailRebuild, prompter))
-        return;
-    if (!PickSelectedReportName(NameCaption))
         return;
 
     QString error;
@@ -212,6 +223,9 @@ void lb::keepLastOutput()
         return;
     }
     const QString kept = report::keptCopyPath();
+    // A word processor holding the kept copy open would write its own over the new one.
+    if (!report::checkNotOpen(kept, QDir::toNativeSeparators(kept), report::TailFinish, prompter))
+        return;
     QString error;
     if (!PhotoStore::copyReplace(output, kept, &error)) {
         report::reportFailure(prompter, error);

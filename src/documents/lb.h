@@ -5,6 +5,7 @@
 class IMainWindow;
 class QPushButton;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 // The custom report manager: the reports of the catalogue, and new, modify, delete and print. It
 // is modal over the main window, which it disables while it is open; it deletes itself when
@@ -16,6 +17,7 @@ public:
     static inline const QString DeleteQuestion = QStringLiteral("此删除不可恢复，请再次确认要删除所选报表吗？");
     static inline const QString KeepQuestion = QStringLiteral("是否将最后一次报表结果存放到指定位置？");
     static inline const QString NoOutputMessage = QStringLiteral("输出报表没有发现！");
+    static inline const QString NoRowMessage = QStringLiteral("请选择项目！");
     static QString keptMessage(const QString &path);
 
     explicit lb(IMainWindow &main);
@@ -36,8 +38,11 @@ private:
     void com_del_Click();
     void com_print_Click();
 
-    // SelectedReportName from the current row's column captioned `caption`; false without a
-    // current row.
+    // The row the row commands act on: the current row when it is selected, else the one
+    // selected row. None when no row (or several, the current one not among them) is selected.
+    QTreeWidgetItem *selectedRow() const;
+    // SelectedReportName from the selected row's column captioned `caption`. False, and the user
+    // told, without a selected row or when that name cannot name the report's files.
     bool PickSelectedReportName(const QString &caption);
     void openWizard();
     void keepLastOutput();

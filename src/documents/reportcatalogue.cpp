@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 namespace report {
 
@@ -63,14 +66,24 @@ std::optional<QStringList> firstColumn(const QString &sql, QString *error)
 
 QString reportDatabasePath() { return ProgramFolder::resolve(QStringLiteral("rprint.mdb")); }
 QString blankTemplatePath() { return ProgramFolder::resolve(QStringLiteral("Templete/sample") + DocumentSuffix); }
-QString savedTemplatePath(const QString &name)
+std::optional<QString> savedTemplatePath(const QString &name)
 {
+    if (!PhotoStore::isPlainFileName(name))
+        return std::nullopt;
     return ProgramFolder::resolve(QStringLiteral("Templete/") + name + DocumentSuffix);
 }
-QString workingCopyPath(const QString &name)
+std::optional<QString> workingCopyPath(const QString &name)
 {
+    if (!PhotoStore::isPlainFileName(name))
+        return std::nullopt;
     return ProgramFolder::resolve(QStringLiteral("Templete/ZDY_REPORT/") + name + DocumentSuffix);
 }
+
+QString badNameMessage(const QString &name)
+{
+    return QStringLiteral("报表名称'") + name + QStringLiteral("'不能用作文件名，不能对该报表进行操作！");
+}
+
 QString outputPath() { return ProgramFolder::resolve(QStringLiteral("Templete/") + OutputName); }
 
 QString keptCopyPath()
@@ -170,11 +183,11 @@ bool deleteReportRows(const QString &name, QString *error)
     return report.isOpen() && db::exec(report.db(), Statement("delete from bxx where bbmc=?", {name}), error);
 }
 
-bool writeReportRow(const ReportDesign &design, bool newReport, QString *error)
+RowWrite writeReportRow(const ReportDesign &design, bool newReport, QString *error)
 {
     ReportDb report(ReportDb::Access::Write, error);
     if (!report.isOpen())
-        return false;
+        return RowWrite::Failed;
     const QString quote = QStringLiteral("\"");
     if (newReport) {
         const QString today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
@@ -182,13 +195,18 @@ bool writeReportRow(const ReportDesign &design, bool newReport, QString *error)
                         Statement("insert into bxx (ctime,sm,bbmc,bbbt,bbzd,zdc,sztjc,sztj) values (?,?,?,?,?,?,?,?)",
                                   {today, design.description, design.name, design.title, design.fieldList,
                                    QString::number(design.fieldCount), quote, quote}),
-                        error);
+                        error)
+                   ? RowWrite::Written
+                   : RowWrite::Failed;
     }
-    return db::exec(report.db(),
-                    Statement("update bxx set sm=?,bbbt=?,bbzd=?,zdc=?,sztjc=?,sztj=? where bbmc=?",
-                              {design.description, design.title, design.fieldList,
-                               QString::number(design.fieldCount), quote, quote, design.name}),
-                    error);
+    int updated = 0;
+    if (!db::exec(report.db(),
+                  Statement("update bxx set sm=?,bbbt=?,bbzd=?,zdc=?,sztjc=?,sztj=? where bbmc=?",
+                            {design.description, design.title, design.fieldList, QString::number(design.fieldCount),
+                             quote, quote, design.name}),
+                  error, &updated))
+        return RowWrite::Failed;
+    return updated > 0 ? RowWrite::Written : RowWrite::NoRow;
 }
 
 QString fileOpenMessage(const QString &shownName, const QString &tail)
@@ -214,6 +232,58 @@ bool deleteReportFile(const QString &path, const QString &shownName, const QStri
         return true;
     prompter.message(fileOpenMessage(shownName, tail), MessageTitle, Icon::None, Buttons::Ok);
     return false;
+}
+
+namespace {
+
+// A free name beside `path` for the file while its report is being deleted.
+QString asideName(const QString &path)
+{
+    const QFileInfo file(path);
+    for (;;) {
+        const QString candidate = file.absolutePath() + QStringLiteral("/.~del.") + file.fileName() + QLatin1Char('.')
+                                  + QString::number(QRandomGenerator::global()->generate(), 16);
+        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
+            return candidate;
+    }
+}
+
+// One rename: the entry itself moves (a link as a link), whole or not at all.
+bool renameEntry(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+} // namespace
+
+bool deleteReport(const QString &name, IPrompter &prompter)
+{
+    const auto saved = savedTemplatePath(name);
+    if (!saved) {
+        prompter.message(badNameMessage(name), MessageTitle, Icon::None, Buttons::Ok);
+        return false;
+    }
+    const QString shown = name + DocumentSuffix;
+    QString aside;
+    if (QFileInfo(*saved).isFile()) {
+        if (!checkNotOpen(*saved, shown, TailRebuild, prompter))
+            return false;
+        aside = asideName(*saved);
+        if (!renameEntry(*saved, aside)) {
+            prompter.message(fileOpenMessage(shown, TailRebuild), MessageTitle, Icon::None, Buttons::Ok);
+            return false;
+        }
+    }
+    QString error;
+    if (!deleteReportRows(name, &error)) {
+        if (!aside.isEmpty() && !renameEntry(aside, *saved))
+            error += QStringLiteral("\n模板文件已移到'") + QDir::toNativeSeparators(aside) + QStringLiteral("'。");
+        reportFailure(prompter, error);
+        return false;
+    }
+    if (!aside.isEmpty())
+        QFile::remove(aside);
+    return true;
 }
 
 QString missingFileMessage(const QString &shownName)

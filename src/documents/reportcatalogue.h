@@ -21,8 +21,12 @@ inline const QString OutputName = QStringLiteral("zdbb_print.docx");
 inline const QString KeptCopyName = QStringLiteral("Orvandel自动报表输出.docx");
 QString reportDatabasePath();                        // rprint.mdb
 QString blankTemplatePath();                         // Templete/sample.docx
-QString savedTemplatePath(const QString &name);      // Templete/NAME.docx
-QString workingCopyPath(const QString &name);        // Templete/ZDY_REPORT/NAME.docx
+// A report's name comes from rprint.mdb, which other programs may write: it names a file only
+// when it is one plain file name (PhotoStore::isPlainFileName). Nothing for any other name.
+std::optional<QString> savedTemplatePath(const QString &name); // Templete/NAME.docx
+std::optional<QString> workingCopyPath(const QString &name);   // Templete/ZDY_REPORT/NAME.docx
+// Told when a command refuses a report whose name cannot name its files.
+QString badNameMessage(const QString &name);
 QString outputPath();                                // Templete/zdbb_print.docx
 // The kept copy of the last output, in the user's documents folder.
 QString keptCopyPath();
@@ -72,13 +76,22 @@ std::optional<QString> newReportName(QString *error);
 // Removes the rows of `name`.
 [[nodiscard]] bool deleteReportRows(const QString &name, QString *error);
 
+// Removes the report `name`: its rows and its saved template go together or not at all. The
+// template is moved aside, the rows deleted, then the moved template removed; it is moved back
+// when the rows could not be deleted. A template open in a word processor is told with the
+// protocol's message and nothing is removed. Every refusal and failure is told; true when the
+// report is gone.
+[[nodiscard]] bool deleteReport(const QString &name, IPrompter &prompter);
+
 // Inserts a new report's row (ctime today), or updates the row of `name` keeping its ctime.
 struct ReportDesign
 {
     QString name, title, description, fieldList;
     int fieldCount = 0;
 };
-[[nodiscard]] bool writeReportRow(const ReportDesign &design, bool newReport, QString *error);
+// NoRow: the row to update is not there (another program removed it); nothing was written.
+enum class RowWrite { Written, NoRow, Failed };
+[[nodiscard]] RowWrite writeReportRow(const ReportDesign &design, bool newReport, QString *error);
 
 // Deleting a report file. A file that is not there is no error. One that a word processor holds
 // open (or that cannot be removed) is kept: the caller's message "'NAME'文件打开中，TAIL请先关闭该

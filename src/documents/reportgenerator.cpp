@@ -181,26 +181,26 @@ std::optional<std::vector<QStringList>> collectReportRows(IPrompter &prompter)
 
 void DOReport(IPrompter &prompter, IViewer &viewer, const QString &workingName)
 {
+    const QString name = ReportOutputMode == PrintMode ? SelectedReportName : workingName;
+    const auto templatePath = ReportOutputMode == PrintMode ? savedTemplatePath(name) : workingCopyPath(name);
+    if (!templatePath) {
+        prompter.message(badNameMessage(name), MessageTitle, Icon::None, Buttons::Ok);
+        return;
+    }
     const auto rows = collectReportRows(prompter);
     if (!rows)
         return;
     const QString output = outputPath();
     const QString shownOutput = QDir::toNativeSeparators(output);
-    QString templatePath;
-    if (ReportOutputMode == PrintMode) {
-        templatePath = savedTemplatePath(SelectedReportName);
-    } else {
-        templatePath = workingCopyPath(workingName);
-        if (!deleteReportFile(output, shownOutput, TailRebuild, prompter))
-            return;
-    }
-    if (!QFileInfo(templatePath).isFile()) {
-        prompter.message(missingFileMessage(QDir::toNativeSeparators(templatePath)), MessageTitle, Icon::None,
+    if (ReportOutputMode != PrintMode && !deleteReportFile(output, shownOutput, TailRebuild, prompter))
+        return;
+    if (!QFileInfo(*templatePath).isFile()) {
+        prompter.message(missingFileMessage(QDir::toNativeSeparators(*templatePath)), MessageTitle, Icon::None,
                          Buttons::Ok);
         return;
     }
     QString error;
-    if (!writeReport(templatePath, *rows, output, &error) || !viewer.open(output, &error))
+    if (!writeReport(*templatePath, *rows, output, &error) || !viewer.open(output, &error))
         reportFailure(prompter, error);
 }
 

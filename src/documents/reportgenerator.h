@@ -44,7 +44,8 @@ std::optional<std::vector<QStringList>> collectReportRows(IPrompter &prompter);
 
 // DOReport: fills a copy of the report's template (print mode: its saved template; wizard mode:
 // the working copy of `workingName`) with the records, writes it as the report output and opens
-// it in the word processor. Every failure is told to the user.
+// it in the word processor. Every failure is told to the user; a report name that cannot name a
+// file is refused before anything is read or written.
 void DOReport(IPrompter &prompter, IViewer &viewer, const QString &workingName);
 
 } // namespace report
