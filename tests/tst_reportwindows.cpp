@@ -115,6 +115,7 @@ private slots:
     void deleteRemovesTemplateAndRow();
     void deleteRefusedWhileTemplateOpen();
     void deleteKeepsTheTemplateWhenTheRowStays();
+    void deleteCutShortIsFinished();
     void rowCommandsNeedASelectedRow_data();
     void rowCommandsNeedASelectedRow();
     void badReportNamesTouchNoFile_data();
@@ -406,6 +407,24 @@ void tst_reportwindows::deleteKeepsTheTemplateWhenTheRowStays()
     click(manager, "com_del");
     QCOMPARE(catalogue().size(), 1);
     QCOMPARE(templateFolder(*m_fixture), QStringList{"ZDY_Report2.docx"});
+}
+
+// A kill between moving a template aside and deleting its rows: the next listing puts back the
+// template whose rows stayed and removes the one whose rows went.
+void tst_reportwindows::deleteCutShortIsFinished()
+{
+    addTwoReports(*m_fixture);
+    const QString first = m_fixture->path("Templete/ZDY_Report1.docx");
+    QVERIFY(QFile::remove(first));
+    {
+        QFile file(m_fixture->path("Templete/.~del.ZDY_Report1.docx"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("the hand layout");
+    }
+    QVERIFY(touch(m_fixture->path("Templete/.~del.ZDY_Report3.docx")));
+    openManager();
+    QCOMPARE(contentOf(first), QByteArray("the hand layout"));
+    QCOMPARE(templateFolder(*m_fixture), (QStringList{"ZDY_Report1.docx", "ZDY_Report2.docx"}));
 }
 
 void tst_reportwindows::rowCommandsNeedASelectedRow_data()

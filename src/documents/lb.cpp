@@ -88,6 +88,7 @@ void lb::Form_Load()
 
 void lb::FillReportList()
 {
+    report::finishCutDeletions();
     QString error;
     const auto reports = report::listReports(&error);
     ListView1->clear();

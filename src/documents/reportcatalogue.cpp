@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -236,16 +235,14 @@ bool deleteReportFile(const QString &path, const QString &shownName, const QStri
 
 namespace {
 
-// A free name beside `path` for the file while its report is being deleted.
+inline const QString AsidePrefix = QStringLiteral(".~del.");
+
+// Where a report's template waits while its rows are deleted: one fixed name per template, so
+// that a delete cut short by a kill is found and finished at the next listing.
 QString asideName(const QString &path)
 {
     const QFileInfo file(path);
-    for (;;) {
-        const QString candidate = file.absolutePath() + QStringLiteral("/.~del.") + file.fileName() + QLatin1Char('.')
-                                  + QString::number(QRandomGenerator::global()->generate(), 16);
-        if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
-            return candidate;
-    }
+    return file.absolutePath() + QLatin1Char('/') + AsidePrefix + file.fileName();
 }
 
 // One rename: the entry itself moves (a link as a link), whole or not at all.
@@ -255,6 +252,29 @@ bool renameEntry(const QString &from, const QString &to)
 }
 
 } // namespace
+
+void finishCutDeletions()
+{
+    const QDir folder(ProgramFolder::resolve(QStringLiteral("Templete")));
+    const QStringList asides = folder.entryList({AsidePrefix + QLatin1Char('*') + DocumentSuffix},
+                                                QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : asides) {
+        const QString name = entry.mid(AsidePrefix.size()).chopped(DocumentSuffix.size());
+        const auto saved = savedTemplatePath(name);
+        if (!saved)
+            continue;
+        QString error;
+        const auto stored = readReport(name, &error);
+        if (!stored)
+            return; // the catalogue cannot be read now: decide next time
+        const QString aside = folder.filePath(entry);
+        // Rows still there: the delete never happened, so the template goes back.
+        if (*stored && !QFileInfo::exists(*saved) && !QFileInfo(*saved).isSymLink())
+            renameEntry(aside, *saved);
+        else
+            QFile::remove(aside);
+    }
+}
 
 bool deleteReport(const QString &name, IPrompter &prompter)
 {

@@ -82,6 +82,9 @@ std::optional<QString> newReportName(QString *error);
 // protocol's message and nothing is removed. Every refusal and failure is told; true when the
 // report is gone.
 [[nodiscard]] bool deleteReport(const QString &name, IPrompter &prompter);
+// Finishes what a kill cut short in deleteReport: a moved template whose rows are still there
+// goes back, one whose rows are gone is removed.
+void finishCutDeletions();
 
 // Inserts a new report's row (ctime today), or updates the row of `name` keeping its ctime.
 struct ReportDesign
