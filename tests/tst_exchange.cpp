@@ -11,9 +11,11 @@
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "exchange/codeexchange.h"
+#include "exchange/columnkinds.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
 #include "mainwindow/frmain.h"
+#include "records/fieldrules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -229,6 +231,9 @@ private slots:
     void hostileFiles();
     void hostileIds();
     void failedRecordRollsBack();
+    void valuesOfTheirColumnsKind_data();
+    void valuesOfTheirColumnsKind();
+    void overlongIds();
     void killedImport();
     void importChild();
 
@@ -1010,6 +1015,130 @@ void tst_exchange::failedRecordRollsBack()
     QVERIFY(report.contains("refused by trigger"));
 }
 
+void tst_exchange::valuesOfTheirColumnsKind_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored"); // invalid: the row is refused
+    const QVariant refused;
+    QTest::newRow("letters in a code") << 24 << QVariant("abc") << refused;
+    QTest::newRow("a year with its character") << 18 << QVariant("1970年") << refused;
+    QTest::newRow("a mark in words") << 46 << QVariant("是") << refused;
+    QTest::newRow("a blob in a code") << 30 << QVariant(QByteArray("\x01\x02", 2)) << refused;
+    QTest::newRow("a blob in a mark") << 43 << QVariant(QByteArray("1")) << refused;
+    QTest::newRow("a blob in a text") << 2 << QVariant(QByteArray("\xff\x00", 2)) << refused;
+    QTest::newRow("a code beyond 16 bits") << 25 << QVariant(40000) << refused;
+    QTest::newRow("a negative code") << 24 << QVariant(-1) << refused;
+    QTest::newRow("a fraction in a code") << 28 << QVariant(1.5) << refused;
+    QTest::newRow("a mark of 2") << 47 << QVariant(2) << refused;
+    QTest::newRow("a year of five digits") << 11 << QVariant(10000) << refused;
+    QTest::newRow("empty text in a year") << 11 << QVariant("") << refused;
+    QTest::newRow("a code as digits") << 24 << QVariant("2") << QVariant(2);
+    QTest::newRow("a year as a whole real") << 18 << QVariant(1970.0) << QVariant(1970);
+    QTest::newRow("a mark among blanks") << 45 << QVariant(" 1 ") << QVariant(1);
+    QTest::newRow("the largest code") << 40 << QVariant(32767) << QVariant(32767);
+    QTest::newRow("a number in a text") << 7 << QVariant(100080) << QVariant("100080");
+}
+
+// A row whose value its column cannot hold is left out whole, beside the sound rows, and the end
+// message names it with its reason.
+void tst_exchange::valuesOfTheirColumnsKind()
+{
+    QFETCH(int, position);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdD, {{"MVN_NAME", "旧名"}, {"MVN_COMPANY", "旧单位"}, {"CODE_10_ID", 4}}));
+    const QString path = out("K/K.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.addRow(exchangeRow(IdA, "张伟")));
+        for (const QString &id : {IdB, IdD}) {
+            QVariantList row = exchangeRow(id, "新名");
+            row[position] = value;
+            QVERIFY(in.addRow(row));
+        }
+        QVERIFY(in.addRow(exchangeRow(IdC, "王芳")));
+    }
+    QVERIFY(writePicture(out("K/Photo/" + IdB), Qt::green));
+    const auto before = mainRows(f, "select * from mavren where MVN_IDCARD = '" + IdD + "'");
+
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    const bool refuses = !stored.isValid();
+    prompter.answerFile(path);
+    if (!refuses)
+        prompter.answer(Answer::Yes);
+    prompter.answer(Answer::No);
+    exchange::Data_In(main);
+    QVERIFY(prompter.verifyDone());
+
+    const QString column = Schema::mavrenColumns().at(position);
+    const auto rows = mainRows(f, "select MVN_IDCARD, MVN_NAME, " + column + " from mavren order by MVN_IDCARD");
+    if (refuses) {
+        // Nothing of B, not even its key or its photo; D was not asked about and keeps its values.
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).mid(0, 2), (QVariantList{IdA, "张伟"}));
+        QCOMPARE(rows.at(1).mid(0, 2), (QVariantList{IdC, "王芳"}));
+        QCOMPARE(mainRows(f, "select * from mavren where MVN_IDCARD = '" + IdD + "'"), before);
+        QVERIFY(!QFileInfo::exists(f.path("Photo/" + IdB)));
+        QVERIFY(!prompter.texts().contains(overwriteQuestion(IdD)));
+        const QString report = prompter.lastText();
+        QVERIFY2(!report.contains(Imported), qPrintable(report));
+        QVERIFY2(report.contains(IdB + "：未导入，" + column) && report.contains(IdD + "：未导入，" + column),
+                 qPrintable(report));
+        QVERIFY2(!report.contains(IdA) && !report.contains(IdC), qPrintable(report));
+    } else {
+        QCOMPARE(prompter.lastText(), Imported);
+        QCOMPARE(rows.size(), 4);
+        for (const QVariantList &row : rows) {
+            if (row.first() == IdB || row.first() == IdD) {
+                QCOMPARE(row.at(1), QVariant("新名"));
+                QCOMPARE(row.at(2).typeId(), stored.typeId() == QMetaType::QString ? QMetaType::QString
+                                                                                     : QMetaType::LongLong);
+                QCOMPARE(row.at(2).toString(), stored.toString());
+            }
+        }
+    }
+}
+
+// An ID number longer than the record form's ID box takes never becomes a key.
+void tst_exchange::overlongIds()
+{
+    // The box takes as many characters as the import allows, and no more.
+    const QString full = QString(exchange::IdBoxLength, QLatin1Char('1'));
+    QCOMPARE(fieldrules::typed(0, full.left(exchange::IdBoxLength - 1), "2").verdict, fieldrules::Verdict::Pass);
+    QCOMPARE(fieldrules::typed(0, full, "2").verdict, fieldrules::Verdict::Refuse);
+
+    const Fixture &f = *m_fixture;
+    const QString path = out("L/L.mdb");
+    QVERIFY(makeExchange(path));
+    const QString longest = QStringLiteral("𠀀") + IdA.right(17); // 18 characters, one of them a pair
+    const QStringList ids{IdA + "9", QString(300, QLatin1Char('7')), QString(100000, QLatin1Char('8')), longest};
+    {
+        Side in(path);
+        for (const QString &id : ids)
+            QVERIFY(in.addRow(exchangeRow(id, "长号")));
+        QVariantList blob = exchangeRow(IdB, "二进制");
+        blob[0] = IdB.toLatin1();
+        QVERIFY(in.addRow(blob));
+    }
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    prompter.answerFile(path).answer(Answer::No);
+    exchange::Data_In(main);
+    QVERIFY(prompter.verifyDone());
+
+    QCOMPARE(mainRows(f, "select MVN_IDCARD from mavren"), (QList<QVariantList>{{longest}}));
+    const QString report = prompter.lastText();
+    for (int line : {1, 2, 3, 5})
+        QVERIFY2(report.contains(QStringLiteral("第 %1 行：未导入，身份证号").arg(line)), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("有 100000 个字符")), qPrintable(report));
+    QVERIFY2(report.size() < 2000, "the message shows the IDs shortened");
+    QVERIFY(!report.contains(QStringLiteral("第 4 行")));
+}
+
 // The child of killedImport: imports the exchange named in the environment, telling each row.
 void tst_exchange::importChild()
 {
@@ -1065,8 +1194,10 @@ void tst_exchange::killedImport()
             QVariantList row = exchangeRow(QStringLiteral("K%1").arg(i, 17, 10, QLatin1Char('0')), "被中断");
             for (int k = 2; k < 23; ++k)
                 row[k] = QStringLiteral("值%1-%2").arg(i).arg(k);
+            row[11] = 1950 + i % 50;
+            row[18] = 1930 + i % 50;
             for (int k = 24; k < 48; ++k)
-                row[k] = k == 33 ? 4 : (i + k) % 7 + 1;
+                row[k] = k == 33 ? 4 : k >= 43 ? (i + k) % 2 : (i + k) % 7 + 1;
             QVERIFY(in.addRow(row));
         }
         QVERIFY(in.exec("commit"));

@@ -1,6 +1,7 @@
 #include "datain.h"
 
 #include "codeexchange.h"
+#include "columnkinds.h"
 #include "outcome.h"
 #include "sidedatabase.h"
 
@@ -146,10 +147,10 @@ public:
         return query->value(0).toInt() > 0;
     }
 
-    // The record whole, or nothing of it.
-    bool write(const QString &id, const QVariantList &row, bool isNew, QString *error)
+    // The record whole, or nothing of it: `values` are those of positions 1 on, as storedValues()
+    // gives them.
+    bool write(const QString &id, QVariantList values, bool isNew, QString *error)
     {
-        QVariantList values = importedValues(row, m_columns);
         values.append(id);
         Transaction tx(db::MainConnection(), error);
         return tx.isActive() && (!isNew || m_statements.run(Statement(m_writes.insert, {id}), error))
@@ -224,6 +225,18 @@ QVariantList importedValues(const QVariantList &row, int columns)
     }
     if (pos::CODE_10_ID < columns)
         at(pos::CODE_10_ID) = CurrentFormat;
+    return values;
+}
+
+std::optional<QVariantList> storedValues(const QVariantList &row, const QStringList &FieldNames, QString *why)
+{
+    QVariantList values = importedValues(row, int(FieldNames.size()));
+    for (int k = 1; k <= values.size(); ++k) {
+        const auto value = storedValue(k, FieldNames.at(k), values.at(k - 1), why);
+        if (!value)
+            return std::nullopt;
+        values[k - 1] = *value;
+    }
     return values;
 }
 
@@ -314,8 +327,14 @@ void Data_In(IMainWindow &main)
             ClipIdAtBadChar(id);
             QString error;
             std::optional<bool> exists;
+            std::optional<QVariantList> values;
+            // A row that its columns cannot hold is left out whole, before anything is asked.
             if (id.isEmpty())
                 problems.append(QStringLiteral("第 %1 行：没有身份证号").arg(i + 1));
+            else if (const QString refusal = idRefusal(row.value(0), id); !refusal.isEmpty())
+                problems.append(QStringLiteral("第 %1 行：未导入，").arg(i + 1) + refusal);
+            else if (!(values = storedValues(row, *FieldNames, &error)))
+                problems.append(id + QStringLiteral("：未导入，") + error);
             else if (!(exists = records.exists(id, &error)))
                 problems.append(id + QStringLiteral("：") + error);
             bool take = exists.has_value();
@@ -328,7 +347,7 @@ void Data_In(IMainWindow &main)
                 take = answer == Answer::Yes || answer == Answer::No;
             }
             if (take) {
-                if (!records.write(id, row, !*exists, &error))
+                if (!records.write(id, *values, !*exists, &error))
                     problems.append(id + QStringLiteral("：") + error);
                 else if (!records.copyPhoto(id, &error))
                     problems.append(id + QStringLiteral("：照片未能复制：") + error);
