@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -225,6 +226,7 @@ private slots:
     void oldFormatSuppressesCodes();
     void codeMerge_data();
     void codeMerge();
+    void codeMergeAgreesWithTheRule();
     void codeMergeFailure();
     void emptyExchange();
     void hostileFiles_data();
@@ -234,10 +236,12 @@ private slots:
     void valuesOfTheirColumnsKind_data();
     void valuesOfTheirColumnsKind();
     void overlongIds();
+    void boundedLog();
     void killedImport();
     void importChild();
 
     // Both
+    void waitCursor();
     void twoInstallations();
     void mainWindowCommands();
 
@@ -788,6 +792,63 @@ void tst_exchange::codeMerge_data()
     QTest::newRow("rows in order") << Rows{{1, "A"}} << Rows{{1, "B"}, {2, "A"}, {1, "A"}}
                                    << Rows{{1, "B"}, {2, "A"}};
     QTest::newRow("empty exchange table") << Rows{{1, "A"}} << Rows{} << Rows{{1, "A"}};
+    QTest::newRow("a code held twice") << Rows{{5, "A"}, {5, "B"}} << Rows{{5, "C"}} << Rows{{5, "C"}, {5, "C"}};
+    QTest::newRow("a meaning an earlier row replaced")
+        << Rows{{1, "A"}, {2, "B"}} << Rows{{2, "C"}, {1, "B"}} << Rows{{1, "B"}, {2, "C"}};
+    QTest::newRow("a meaning an earlier row inserted")
+        << Rows{{1, "A"}} << Rows{{3, "N"}, {1, "N"}} << Rows{{1, "A"}, {3, "N"}};
+}
+
+// The merge of many rows decides each row as the rule does over the table the rows before it left.
+void tst_exchange::codeMergeAgreesWithTheRule()
+{
+    const Fixture &f = *m_fixture;
+    QRandomGenerator random(2027);
+    using Row = std::pair<int, QString>;
+    const auto randomRows = [&random](int count, int codes, int meanings) {
+        QList<Row> rows;
+        for (int k = 0; k < count; ++k) {
+            const int m = random.bounded(meanings + 1);
+            rows.append({1 + random.bounded(codes), m == meanings ? QStringLiteral(" ") : QStringLiteral("M%1").arg(m)});
+        }
+        return rows;
+    };
+    QList<Row> expected = randomRows(300, 60, 40);
+    const QList<Row> incoming = randomRows(600, 90, 70);
+    QVERIFY(f.exec("delete from CODE_07"));
+    for (const Row &row : expected)
+        QVERIFY(f.exec("insert into CODE_07 (code_name, code_mean) values (?, ?)", {row.first, row.second}));
+    const QString path = out("Many.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.exec("delete from CODE_07"));
+        for (const Row &row : incoming)
+            QVERIFY(in.exec("insert into CODE_07 (code_name, code_mean) values (?, ?)", {row.first, row.second}));
+    }
+    for (const Row &row : incoming) {
+        const auto hasCode = [&](const Row &r) { return r.first == row.first; };
+        const auto hasMeaning = [&](const Row &r) { return r.second == row.second; };
+        if (std::none_of(expected.begin(), expected.end(), hasCode)) {
+            expected.append(row);
+        } else if (std::none_of(expected.begin(), expected.end(), hasMeaning)) {
+            for (Row &r : expected) {
+                if (hasCode(r))
+                    r.second = row.second;
+            }
+        }
+    }
+    ScriptedPrompter prompter;
+    QString error;
+    {
+        Side in(path);
+        QCOMPARE(exchange::ImportCodeTables(0, in.db(), prompter.answer(Answer::Yes), &error),
+                 exchange::CodeMerge::Merged);
+    }
+    QList<Row> merged;
+    for (const QVariantList &row : ::mainRows(f, "select code_name, code_mean from CODE_07 order by rowid"))
+        merged.append({row.at(0).toInt(), row.at(1).toString()});
+    QCOMPARE(merged, expected);
 }
 
 void tst_exchange::codeMerge()
@@ -1139,6 +1200,57 @@ void tst_exchange::overlongIds()
     QVERIFY(!report.contains(QStringLiteral("第 4 行")));
 }
 
+// The write-ahead log of a long import is folded back into the database as the import runs.
+void tst_exchange::boundedLog()
+{
+    const Fixture &f = *m_fixture;
+    constexpr int Rows = 6000;
+    const QString path = out("W/W.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.exec("begin"));
+        for (int i = 0; i < Rows; ++i) {
+            QVariantList row = exchangeRow(QStringLiteral("W%1").arg(i, 17, 10, QLatin1Char('0')), "日志");
+            row[23] = QString(2000, QChar(u'长'));
+            QVERIFY(in.addRow(row));
+        }
+        QVERIFY(in.exec("commit"));
+    }
+    class LogWatch : public IProgressSink
+    {
+    public:
+        explicit LogWatch(const QString &log) : m_log(log) {}
+        void setProgress(double value) override
+        {
+            m_value = value;
+            largest = std::max(largest, QFileInfo(m_log).size());
+        }
+        double progress() const override { return m_value; }
+        qint64 largest = 0;
+
+    private:
+        QString m_log;
+        double m_value = 0;
+    };
+    class WatchedMain : public FakeMainWindow
+    {
+    public:
+        WatchedMain(IPrompter &prompter, const QString &log) : FakeMainWindow(prompter), watch(log) {}
+        IProgressSink &PgrBar() override { return watch; }
+        LogWatch watch;
+    };
+    ScriptedPrompter prompter;
+    WatchedMain main(prompter, f.path("DB/MVNDB.mdb-wal"));
+    prompter.answerFile(path).answer(Answer::No);
+    exchange::Data_In(main);
+    QCOMPARE(prompter.lastText(), Imported);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), Rows);
+    // About 6 KB a record: unbounded, the log would pass 30 MB.
+    QVERIFY2(main.watch.largest > 0, "the import wrote no log");
+    QVERIFY2(main.watch.largest < 8 * 1024 * 1024, qPrintable(QString::number(main.watch.largest)));
+}
+
 // The child of killedImport: imports the exchange named in the environment, telling each row.
 void tst_exchange::importChild()
 {
@@ -1270,6 +1382,79 @@ void tst_exchange::killedImport()
 }
 
 // ---------------------------------------------------------------- both directions
+
+// The wait cursor stands over the work of an export and an import, never over a question or a
+// message, and is gone when the command ends.
+void tst_exchange::waitCursor()
+{
+    const auto cursor = [] {
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        return shown ? int(shown->shape()) : -1;
+    };
+    class CursorPrompter : public ScriptedPrompter
+    {
+    public:
+        explicit CursorPrompter(std::function<int()> cursor) : m_cursor(std::move(cursor)) {}
+        Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+        {
+            seen.append(m_cursor());
+            return ScriptedPrompter::message(text, title, icon, buttons);
+        }
+        std::optional<QString> fileName(const FileDialogSpec &spec) override
+        {
+            seen.append(m_cursor());
+            return ScriptedPrompter::fileName(spec);
+        }
+        QList<int> seen;
+
+    private:
+        std::function<int()> m_cursor;
+    };
+    class CursorSink : public IProgressSink
+    {
+    public:
+        explicit CursorSink(std::function<int()> cursor) : m_cursor(std::move(cursor)) {}
+        void setProgress(double value) override
+        {
+            m_value = value;
+            seen.append(m_cursor());
+        }
+        double progress() const override { return m_value; }
+        QList<int> seen;
+
+    private:
+        std::function<int()> m_cursor;
+        double m_value = 0;
+    };
+    class CursorMain : public FakeMainWindow
+    {
+    public:
+        CursorMain(IPrompter &prompter, std::function<int()> cursor) : FakeMainWindow(prompter), sink(cursor) {}
+        IProgressSink &PgrBar() override { return sink; }
+        CursorSink sink;
+    };
+
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}, {"CODE_10_ID", 4}}));
+    QVERIFY(f.addSpecialist(IdB, {{"MVN_NAME", "李娜"}, {"CODE_10_ID", 4}}));
+    CursorPrompter prompter(cursor);
+    CursorMain main(prompter, cursor);
+    listSpecialists(main.lsvMain(), f);
+    main.lsvMain().selectAll();
+    prompter.answer(Answer::Yes).answerFile(out("Cur.mdb"));
+    exchange::Data_Out(main);
+    QCOMPARE(prompter.lastText(), Done);
+
+    prompter.answerFile(out("Cur/Cur.mdb")).answer(Answer::Yes).answer(Answer::Cancel).answer(Answer::Yes);
+    exchange::Data_In(main);
+    QCOMPARE(prompter.lastText(), Imported);
+    QVERIFY(prompter.verifyDone());
+
+    QCOMPARE(cursor(), -1);
+    QCOMPARE(prompter.seen, QList<int>(prompter.shown().size(), -1));
+    QVERIFY(!main.sink.seen.isEmpty());
+    QCOMPARE(main.sink.seen, QList<int>(main.sink.seen.size(), int(Qt::WaitCursor)));
+}
 
 void tst_exchange::twoInstallations()
 {

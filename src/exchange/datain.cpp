@@ -4,6 +4,7 @@
 #include "columnkinds.h"
 #include "outcome.h"
 #include "sidedatabase.h"
+#include "waitcursor.h"
 
 #include "core/appstate.h"
 #include "core/clipid.h"
@@ -90,12 +91,18 @@ QString childFolder(const QString &dir, const QString &name)
 // keep the log beside it for good.
 class QuickCommits
 {
+    static constexpr int CheckpointPages = 1000;
+
 public:
     explicit QuickCommits(const QSqlDatabase &db) : m_db(db)
     {
         m_synchronous = pragma(QStringLiteral("synchronous"));
-        if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal"))
+        if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal")) {
             (void)pragma(QStringLiteral("synchronous = normal"));
+            // The log is folded back into the database whenever it passes this many pages (about
+            // 4 MB), so that it stays that small however many records come.
+            (void)pragma(QStringLiteral("wal_autocheckpoint = %1").arg(CheckpointPages));
+        }
     }
     ~QuickCommits()
     {
@@ -144,7 +151,11 @@ public:
                 *error = query->lastError().text();
             return std::nullopt;
         }
-        return query->value(0).toInt() > 0;
+        const bool found = query->value(0).toInt() > 0;
+        // A statement left on its row keeps its read open, and no checkpoint could then fold the
+        // log back: it would grow by every record of the import.
+        query->finish();
+        return found;
     }
 
     // The record whole, or nothing of it: `values` are those of positions 1 on, as storedValues()
@@ -298,18 +309,23 @@ void Data_In(IMainWindow &main)
     }
 
     QString problem;
+    // Reading the file and writing the records take their time; the user is asked only between.
+    std::optional<WaitCursor> wait(std::in_place);
     db::ScopedConnection source(*path, db::OpenMode::ReadOnly, &problem);
     if (!source.isOpen()) {
+        wait.reset();
         prompter.inform(SelectionError + QStringLiteral("\n所选文件不是可以打开的数据库：") + problem);
         return;
     }
     const auto content = readExchange(source.db(), &problem);
     if (!content) {
+        wait.reset();
         prompter.inform(problem);
         return;
     }
     const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db::MainConnection(), &problem);
     if (!FieldNames) {
+        wait.reset();
         prompter.inform(problem, Icon::Critical);
         return;
     }
@@ -339,6 +355,7 @@ void Data_In(IMainWindow &main)
                 problems.append(id + QStringLiteral("：") + error);
             bool take = exists.has_value();
             if (take && *exists && !overwriteAll) {
+                const WaitCursor::Pause asking(*wait);
                 const Answer answer = prompter.message(
                     QStringLiteral("原库中已存在身份证号为") + id
                         + QStringLiteral("的专家信息，点击‘YES’单项覆盖，点击‘NO’全部覆盖，点击‘CANCEL’继续执行导入，单项不覆盖"),
@@ -359,6 +376,7 @@ void Data_In(IMainWindow &main)
             bar.setProgress(0);
     }
 
+    wait.reset();
     QString error;
     if (ImportCodeTables(content->oldFormat ? 1 : 0, source.db(), prompter, &error) == CodeMerge::Failed)
         problems.append(QStringLiteral("代码表未能导入（主数据库的代码表没有改变）：") + error);

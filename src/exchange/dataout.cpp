@@ -3,6 +3,7 @@
 #include "codeexchange.h"
 #include "outcome.h"
 #include "sidedatabase.h"
+#include "waitcursor.h"
 
 #include "core/database.h"
 #include "core/dbrecord.h"
@@ -204,13 +205,16 @@ void Data_Out(IMainWindow &main)
 
     QStringList problems;
     QString error;
+    std::optional<WaitCursor> wait(std::in_place);
     // The ID numbers as stored (the list shows them trimmed), in list order.
     const auto ids = lsv.selectedIdNumbers(&error);
     if (!ids || !writeExchange(*target, *ids, main.PgrBar(), &problems, &error)) {
+        wait.reset();
         main.PgrBar().setProgress(0);
         prompter.inform(QStringLiteral("数据导出失败：") + error, Icon::Critical);
         return;
     }
+    wait.reset();
     if (problems.isEmpty())
         prompter.inform(QStringLiteral("数据导出成功"));
     else
