@@ -213,6 +213,7 @@ private slots:
     void exportCodeTables();
     void exportFailures_data();
     void exportFailures();
+    void failedExportInAFolderThatWasThere();
 
     // Import
     void importFileChoice();
@@ -511,6 +512,8 @@ void tst_exchange::exportFailures()
     QVERIFY2(last.text.contains(named), qPrintable(last.text));
     QCOMPARE(last.icon, stops ? Icon::Critical : Icon::Exclamation);
     QCOMPARE(main.bar.progress(), 0.0);
+    // An export that could not be made leaves no folder behind.
+    QCOMPARE(QFileInfo::exists(out("F")), !stops);
     if (!stops) {
         // The refused record left nothing behind; the other is whole.
         Side exchange(out("F/F.mdb"));
@@ -522,6 +525,45 @@ void tst_exchange::exportFailures()
         }
         QCOMPARE(ids, expected);
     }
+}
+
+// A failed export into a folder that was there already takes away only what it put there.
+void tst_exchange::failedExportInAFolderThatWasThere()
+{
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}}));
+    const QString blank = f.path("DB/Templete.mdb");
+    QVERIFY(QDir().mkpath(out("G")));
+    QFile own(out("G/own.txt"));
+    QVERIFY(own.open(QIODevice::WriteOnly) && own.write("mine") == 4);
+    own.close();
+    QFile earlier(out("G/G.mdb"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    main.lsvMain().selectAll();
+    // Without the blank database nothing was copied: the file of that name stays.
+    QVERIFY(QFile::remove(blank));
+    prompter.answer(Answer::Yes).answerFile(out("G.mdb"));
+    exchange::Data_Out(main);
+    QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    QCOMPARE(fileBytes(out("G/G.mdb")), QByteArray("earlier"));
+    QCOMPARE(fileBytes(out("G/own.txt")), QByteArray("mine"));
+
+    // A copy that cannot be used is taken away again; the folder and its other files stay.
+    QFile garbage(blank);
+    QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write(QByteArray(4096, 'x')) == 4096);
+    garbage.close();
+    prompter.answer(Answer::Yes).answerFile(out("G.mdb"));
+    exchange::Data_Out(main);
+    QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    QVERIFY(!QFileInfo::exists(out("G/G.mdb")));
+    QCOMPARE(QDir(out("G")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"own.txt"});
+    QVERIFY(prompter.verifyDone());
 }
 
 // ---------------------------------------------------------------- import

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -151,6 +152,20 @@ std::optional<ExportTarget> exportTarget(const QString &chosen)
 bool writeExchange(const ExportTarget &target, const QStringList &ids, IProgressSink &bar, QStringList *problems,
                    QString *error)
 {
+    // An export that cannot be made leaves nothing of its own behind: the exchange folder when it
+    // made it, else the copy of the blank database it put there.
+    const bool folderMade = !QFileInfo::exists(target.folder);
+    bool copied = false;
+    bool made = false;
+    const auto undo = qScopeGuard([&] {
+        if (made)
+            return;
+        if (folderMade)
+            QDir(target.folder).removeRecursively();
+        else if (copied)
+            for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(target.database + QLatin1String(suffix));
+    });
     if (!QDir().mkpath(target.folder)) {
         if (error)
             *error = QStringLiteral("无法建立文件夹 ") + target.folder;
@@ -158,12 +173,14 @@ bool writeExchange(const ExportTarget &target, const QStringList &ids, IProgress
     }
     if (!copyBlank(target.database, error))
         return false;
+    copied = true;
     db::ScopedConnection exchange(target.database, db::OpenMode::ReadWrite, error);
     if (!exchange.isOpen())
         return false;
     std::vector<char> exported;
     if (!writeRecords(exchange.db(), ids, &exported, problems, error))
         return false;
+    made = true;
     copyPhotos(target, ids, exported, bar, problems);
     QString codeError;
     if (!ExportCodeTables(exchange.db(), &codeError))
