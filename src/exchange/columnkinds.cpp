@@ -14,7 +14,10 @@ namespace pos = Schema::mavren;
 // A message box shows a value, not a page of it.
 constexpr int ShownCharacters = 20;
 
-bool isBlob(const QVariant &value) { return value.typeId() == QMetaType::QByteArray; }
+bool isBlob(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QByteArray;
+}
 
 QString shown(const QVariant &value)
 {
@@ -22,8 +25,8 @@ QString shown(const QVariant &value)
     const QList<uint> chars = text.toUcs4();
     if (chars.size() <= ShownCharacters)
         return text;
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), ShownCharacters)
-           + QStringLiteral("…");
+    return QString::fromUcs4(reinterpret_cast<const char32_t *>(chars.constData()), ShownCharacters) +
+           QStringLiteral("…");
 }
 
 // A whole number as read: an integer, a real without fraction, or digits (with a minus sign and

@@ -132,8 +132,7 @@ class RecordImport
 {
 public:
     RecordImport(const QStringList &FieldNames, const QString &exchangePhotos)
-        : m_columns(int(FieldNames.size())),
-          m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
+        : m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
                   + QStringLiteral(" = ?")),
           m_writes(recordWrite(FieldNames, FieldNames.size())), m_statements(db::MainConnection()),
           m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo)
@@ -182,7 +181,6 @@ public:
     }
 
 private:
-    int m_columns;
     QString m_count;
     RecordWrite m_writes;
     PreparedStatements m_statements;
