@@ -14,12 +14,28 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+#include <QLineEdit>
+#include <QSettings>
 #include <QTest>
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
 
 namespace {
 
-// Few iterations where the strength of the hash is not what a test is about.
-constexpr int QuickIterations = 1000;
+// A hash record of `password` (as stored, upper case) with `iterations`, made here as the program
+// would make it; `iterations` is used as it is, whatever the program accepts.
+QByteArray hashRecord(const QByteArray &password, int iterations)
+{
+    const QByteArray salt = QByteArray::fromHex("00112233445566778899aabbccddeeff");
+    QByteArray key(32, '\0');
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                          EVP_sha256(), int(key.size()), reinterpret_cast<unsigned char *>(key.data()))
+        != 1)
+        return {};
+    return "pbkdf2-sha256$" + QByteArray::number(iterations) + '$' + salt.toHex() + '$' + key.toHex();
+}
 
 QByteArray fileText(const QString &path)
 {
@@ -75,8 +91,14 @@ private slots:
     void unusableSettingsLetNobodyIn_data();
     void unusableSettingsLetNobodyIn();
 
+    void iterationRange_data();
+    void iterationRange();
+    void settingsFileMode();
+
     void setPasswordCommand_data();
     void setPasswordCommand();
+    void setPasswordKeepsOtherLines();
+    void overlongPassword();
     void setPasswordFromTheProgram();
 
     void prompt_data();
@@ -116,7 +138,7 @@ void tst_codepassword::installationWritesAHashAndKeepsTheUsers()
     QVERIFY2(codepassword::isAvailable(&error), qPrintable(error));
     QVERIFY(fileText(f.path(Schema::SettingsFileName)).contains("pbkdf2-sha256$600000$"));
 
-    QVERIFY(codepassword::store(QStringLiteral("eigenes"), &error, QuickIterations));
+    QVERIFY(codepassword::store(QStringLiteral("eigenes"), &error));
     const QByteArray own = fileText(f.path(Schema::SettingsFileName));
     QVERIFY2(Schema::layOutProgramFolder(f.root(), &error), qPrintable(error));
     QCOMPARE(fileText(f.path(Schema::SettingsFileName)), own);
@@ -161,6 +183,90 @@ void tst_codepassword::unusableSettingsLetNobodyIn()
         QCOMPARE(codepassword::check(typed, &error), codepassword::Check::Unavailable);
 }
 
+void tst_codepassword::iterationRange_data()
+{
+    QTest::addColumn<int>("iterations");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("one") << 1 << false;
+    QTest::newRow("one below the program's") << codepassword::MinIterations - 1 << false;
+    QTest::newRow("the program's") << codepassword::DefaultIterations << true;
+    QTest::newRow("the most") << codepassword::MaxIterations << true;
+    QTest::newRow("one above the most") << codepassword::MaxIterations + 1 << false;
+    QTest::newRow("a hundred million") << 100000000 << false;
+}
+
+// Only a count the program itself writes is a setting: a hash of any other count, even a right
+// one, lets nobody in, and the program writes no other.
+void tst_codepassword::iterationRange()
+{
+    QFETCH(int, iterations);
+    QFETCH(bool, accepted);
+    Fixture f(false);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString path = f.path(Schema::SettingsFileName);
+    // A right hash where computing it is cheap; beyond, the count alone must refuse it.
+    const QByteArray record = iterations <= 2 * codepassword::MaxIterations
+                                  ? hashRecord("TÜR-ZU", iterations)
+                                  : "pbkdf2-sha256$" + QByteArray::number(iterations)
+                                        + "$00112233445566778899aabbccddeeff$" + QByteArray(64, 'a');
+    QVERIFY(!record.isEmpty());
+    QVERIFY(writeFile(path, "[General]\nCodeMaintenancePassword=" + record + "\n"));
+    QString error;
+    QCOMPARE(codepassword::check(QStringLiteral("tür-zu"), &error),
+             accepted ? codepassword::Check::Match : codepassword::Check::Unavailable);
+    QCOMPARE(codepassword::isAvailable(&error), accepted);
+    if (!accepted)
+        QVERIFY2(error.contains(path), qPrintable(error));
+
+    const QByteArray before = fileText(path);
+    QCOMPARE(codepassword::store(QStringLiteral("anders"), &error, iterations), accepted);
+    if (accepted)
+        QCOMPARE(codepassword::check(QStringLiteral("ANDERS"), &error), codepassword::Check::Match);
+    else
+        QCOMPARE(fileText(path), before);
+}
+
+// The settings file is writable by its owner alone: the installation and the command make it so,
+// and a file that others may write lets nobody in, naming the file and the remedy.
+void tst_codepassword::settingsFileMode()
+{
+    const mode_t umaskBefore = ::umask(0);
+    Fixture f;
+    ::umask(umaskBefore);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString path = f.path(Schema::SettingsFileName);
+    const auto writableByOthers = [&] {
+        return bool(QFile::permissions(path) & (QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    };
+    QVERIFY(!writableByOthers());
+    QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
+
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    for (const QFileDevice::Permissions others : {QFileDevice::WriteGroup, QFileDevice::WriteOther}) {
+        QVERIFY(QFile::setPermissions(path, QFile::permissions(path) | others));
+        QString error;
+        QVERIFY(!codepassword::isAvailable(&error));
+        QVERIFY2(error.contains(path) && error.contains("chmod go-w"), qPrintable(error));
+        QCOMPARE(codepassword::check(QStringLiteral("TREVKAL"), &error), codepassword::Check::Unavailable);
+
+        prompter.clear();
+        QVERIFY(!openCodeMaintenance(main));
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY2(prompter.lastText().contains(path) && prompter.lastText().contains("chmod"),
+                 qPrintable(prompter.lastText()));
+        QVERIFY(main.isMainEnabled());
+
+        // Storing a password takes the others' write away and keeps what they may read.
+        QVERIFY2(codepassword::store(QStringLiteral("TREVKAL"), &error), qPrintable(error));
+        QVERIFY(!writableByOthers());
+        QVERIFY(QFile::permissions(path) & QFileDevice::ReadOther);
+        QVERIFY(QFile::permissions(path) & QFileDevice::WriteOwner);
+        QCOMPARE(codepassword::check(QStringLiteral("trevkal"), &error), codepassword::Check::Match);
+    }
+    QVERIFY(prompter.verifyDone());
+}
+
 void tst_codepassword::setPasswordCommand_data()
 {
     QTest::addColumn<QByteArray>("typed");
@@ -183,11 +289,14 @@ void tst_codepassword::setPasswordCommand()
     Fixture f(false);
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QString error;
-    QVERIFY(codepassword::store(QStringLiteral("alt"), &error, QuickIterations));
+    QVERIFY(codepassword::store(QStringLiteral("alt"), &error));
 
     QString output;
     QCOMPARE(runCommand(typed, &output), exitCode);
-    QVERIFY2(output.startsWith(QStringLiteral("新的代码维护密码：")) && output.contains(said), qPrintable(output));
+    // Input that is no terminal shows no line end of its own: each prompt ends with one.
+    QVERIFY2(output.startsWith(QStringLiteral("新的代码维护密码：\n")) && output.contains(said), qPrintable(output));
+    if (output.contains(QStringLiteral("再输入一次新密码：")))
+        QVERIFY2(output.contains(QStringLiteral("再输入一次新密码：\n")), qPrintable(output));
     QVERIFY(!output.contains(QStringLiteral("Neu-Wort")));
     const bool changed = exitCode == 0;
     QCOMPARE(codepassword::check(QStringLiteral("NEU-WORT9"), &error),
@@ -195,6 +304,54 @@ void tst_codepassword::setPasswordCommand()
     QCOMPARE(codepassword::check(QStringLiteral("alt"), &error),
              changed ? codepassword::Check::Mismatch : codepassword::Check::Match);
     QVERIFY(!fileText(codepassword::settingsPath()).toUpper().contains("NEU-WORT"));
+}
+
+// The command changes the one line of the hash: comments, other settings and sections stay.
+void tst_codepassword::setPasswordKeepsOtherLines()
+{
+    Fixture f(false);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString path = f.path(Schema::SettingsFileName);
+    const QByteArray head = "; 设置文件的说明\r\n# another comment\r\n[General]\r\nOther=1\r\n";
+    const QByteArray tail = "Later = zwei\r\n\r\n[Fenster]\r\nCodeMaintenancePassword=not-this-one\r\n; end\r\n";
+    QVERIFY(writeFile(path, head + "CodeMaintenancePassword=" + hashRecord("ALT", codepassword::DefaultIterations)
+                                + "\r\n" + tail));
+    QString output;
+    QCOMPARE(runCommand("Neu-Wort9\nNeu-Wort9\n", &output), 0);
+    const QByteArray text = fileText(path);
+    QVERIFY2(text.startsWith(head + "CodeMaintenancePassword=pbkdf2-sha256$") && text.endsWith("\r\n" + tail),
+             text.constData());
+    QCOMPARE(text.count('\n'), (head + tail).count('\n') + 1);
+    QString error;
+    QCOMPARE(codepassword::check(QStringLiteral("neu-wort9"), &error), codepassword::Check::Match);
+    const QSettings settings(path, QSettings::IniFormat);
+    QCOMPARE(settings.value("Other").toInt(), 1);
+    QCOMPARE(settings.value("Fenster/CodeMaintenancePassword").toString(), QStringLiteral("not-this-one"));
+
+    // A file without the setting gets it in its [General] section, the rest kept.
+    QVERIFY(writeFile(path, "; nur ein Kommentar\n[Fenster]\nBreite=3\n"));
+    QCOMPARE(runCommand("Neu-Wort9\nNeu-Wort9\n", &output), 0);
+    QVERIFY2(fileText(path).startsWith("; nur ein Kommentar\n[Fenster]\nBreite=3\n"), fileText(path).constData());
+    QCOMPARE(codepassword::check(QStringLiteral("neu-wort9"), &error), codepassword::Check::Match);
+}
+
+// A password the password box cannot take could never be typed there.
+void tst_codepassword::overlongPassword()
+{
+    QCOMPARE(QLineEdit().maxLength(), codepassword::MaxPasswordLength);
+    Fixture f(false);
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QByteArray before = fileText(codepassword::settingsPath());
+    const QByteArray tooLong(codepassword::MaxPasswordLength + 1, 'x');
+    QString output;
+    QCOMPARE(runCommand(tooLong + "\n" + tooLong + "\n", &output), 1);
+    QVERIFY2(output.contains(QString::number(codepassword::MaxPasswordLength)), qPrintable(output));
+    QCOMPARE(fileText(codepassword::settingsPath()), before);
+
+    const QByteArray longest(codepassword::MaxPasswordLength, 'y');
+    QCOMPARE(runCommand(longest + "\n" + longest + "\n", &output), 0);
+    QString error;
+    QCOMPARE(codepassword::check(QString::fromLatin1(longest), &error), codepassword::Check::Match);
 }
 
 // The program itself, started as "mavren --set-code-password" in a copy of its folder, changes
@@ -245,7 +402,7 @@ void tst_codepassword::prompt()
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QString error;
-    QVERIFY(codepassword::store(QStringLiteral("Tür-zu"), &error, QuickIterations));
+    QVERIFY(codepassword::store(QStringLiteral("Tür-zu"), &error));
     ScriptedPrompter prompter;
     FakeMainWindow main(prompter);
 

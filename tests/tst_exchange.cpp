@@ -11,14 +11,17 @@
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "exchange/codeexchange.h"
+#include "exchange/columnkinds.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
 #include "mainwindow/frmain.h"
+#include "records/fieldrules.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QPushButton>
@@ -210,6 +213,7 @@ private slots:
     void exportCodeTables();
     void exportFailures_data();
     void exportFailures();
+    void failedExportInAFolderThatWasThere();
 
     // Import
     void importFileChoice();
@@ -223,16 +227,22 @@ private slots:
     void oldFormatSuppressesCodes();
     void codeMerge_data();
     void codeMerge();
+    void codeMergeAgreesWithTheRule();
     void codeMergeFailure();
     void emptyExchange();
     void hostileFiles_data();
     void hostileFiles();
     void hostileIds();
     void failedRecordRollsBack();
+    void valuesOfTheirColumnsKind_data();
+    void valuesOfTheirColumnsKind();
+    void overlongIds();
+    void boundedLog();
     void killedImport();
     void importChild();
 
     // Both
+    void waitCursor();
     void twoInstallations();
     void mainWindowCommands();
 
@@ -502,6 +512,8 @@ void tst_exchange::exportFailures()
     QVERIFY2(last.text.contains(named), qPrintable(last.text));
     QCOMPARE(last.icon, stops ? Icon::Critical : Icon::Exclamation);
     QCOMPARE(main.bar.progress(), 0.0);
+    // An export that could not be made leaves no folder behind.
+    QCOMPARE(QFileInfo::exists(out("F")), !stops);
     if (!stops) {
         // The refused record left nothing behind; the other is whole.
         Side exchange(out("F/F.mdb"));
@@ -513,6 +525,45 @@ void tst_exchange::exportFailures()
         }
         QCOMPARE(ids, expected);
     }
+}
+
+// A failed export into a folder that was there already takes away only what it put there.
+void tst_exchange::failedExportInAFolderThatWasThere()
+{
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}}));
+    const QString blank = f.path("DB/Templete.mdb");
+    QVERIFY(QDir().mkpath(out("G")));
+    QFile own(out("G/own.txt"));
+    QVERIFY(own.open(QIODevice::WriteOnly) && own.write("mine") == 4);
+    own.close();
+    QFile earlier(out("G/G.mdb"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier") == 7);
+    earlier.close();
+
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    main.lsvMain().selectAll();
+    // Without the blank database nothing was copied: the file of that name stays.
+    QVERIFY(QFile::remove(blank));
+    prompter.answer(Answer::Yes).answerFile(out("G.mdb"));
+    exchange::Data_Out(main);
+    QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    QCOMPARE(fileBytes(out("G/G.mdb")), QByteArray("earlier"));
+    QCOMPARE(fileBytes(out("G/own.txt")), QByteArray("mine"));
+
+    // A copy that cannot be used is taken away again; the folder and its other files stay.
+    QFile garbage(blank);
+    QVERIFY(garbage.open(QIODevice::WriteOnly) && garbage.write(QByteArray(4096, 'x')) == 4096);
+    garbage.close();
+    prompter.answer(Answer::Yes).answerFile(out("G.mdb"));
+    exchange::Data_Out(main);
+    QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    QVERIFY(!QFileInfo::exists(out("G/G.mdb")));
+    QCOMPARE(QDir(out("G")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"own.txt"});
+    QVERIFY(prompter.verifyDone());
 }
 
 // ---------------------------------------------------------------- import
@@ -783,6 +834,63 @@ void tst_exchange::codeMerge_data()
     QTest::newRow("rows in order") << Rows{{1, "A"}} << Rows{{1, "B"}, {2, "A"}, {1, "A"}}
                                    << Rows{{1, "B"}, {2, "A"}};
     QTest::newRow("empty exchange table") << Rows{{1, "A"}} << Rows{} << Rows{{1, "A"}};
+    QTest::newRow("a code held twice") << Rows{{5, "A"}, {5, "B"}} << Rows{{5, "C"}} << Rows{{5, "C"}, {5, "C"}};
+    QTest::newRow("a meaning an earlier row replaced")
+        << Rows{{1, "A"}, {2, "B"}} << Rows{{2, "C"}, {1, "B"}} << Rows{{1, "B"}, {2, "C"}};
+    QTest::newRow("a meaning an earlier row inserted")
+        << Rows{{1, "A"}} << Rows{{3, "N"}, {1, "N"}} << Rows{{1, "A"}, {3, "N"}};
+}
+
+// The merge of many rows decides each row as the rule does over the table the rows before it left.
+void tst_exchange::codeMergeAgreesWithTheRule()
+{
+    const Fixture &f = *m_fixture;
+    QRandomGenerator random(2027);
+    using Row = std::pair<int, QString>;
+    const auto randomRows = [&random](int count, int codes, int meanings) {
+        QList<Row> rows;
+        for (int k = 0; k < count; ++k) {
+            const int m = random.bounded(meanings + 1);
+            rows.append({1 + random.bounded(codes), m == meanings ? QStringLiteral(" ") : QStringLiteral("M%1").arg(m)});
+        }
+        return rows;
+    };
+    QList<Row> expected = randomRows(300, 60, 40);
+    const QList<Row> incoming = randomRows(600, 90, 70);
+    QVERIFY(f.exec("delete from CODE_07"));
+    for (const Row &row : expected)
+        QVERIFY(f.exec("insert into CODE_07 (code_name, code_mean) values (?, ?)", {row.first, row.second}));
+    const QString path = out("Many.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.exec("delete from CODE_07"));
+        for (const Row &row : incoming)
+            QVERIFY(in.exec("insert into CODE_07 (code_name, code_mean) values (?, ?)", {row.first, row.second}));
+    }
+    for (const Row &row : incoming) {
+        const auto hasCode = [&](const Row &r) { return r.first == row.first; };
+        const auto hasMeaning = [&](const Row &r) { return r.second == row.second; };
+        if (std::none_of(expected.begin(), expected.end(), hasCode)) {
+            expected.append(row);
+        } else if (std::none_of(expected.begin(), expected.end(), hasMeaning)) {
+            for (Row &r : expected) {
+                if (hasCode(r))
+                    r.second = row.second;
+            }
+        }
+    }
+    ScriptedPrompter prompter;
+    QString error;
+    {
+        Side in(path);
+        QCOMPARE(exchange::ImportCodeTables(0, in.db(), prompter.answer(Answer::Yes), &error),
+                 exchange::CodeMerge::Merged);
+    }
+    QList<Row> merged;
+    for (const QVariantList &row : ::mainRows(f, "select code_name, code_mean from CODE_07 order by rowid"))
+        merged.append({row.at(0).toInt(), row.at(1).toString()});
+    QCOMPARE(merged, expected);
 }
 
 void tst_exchange::codeMerge()
@@ -1010,6 +1118,181 @@ void tst_exchange::failedRecordRollsBack()
     QVERIFY(report.contains("refused by trigger"));
 }
 
+void tst_exchange::valuesOfTheirColumnsKind_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QVariant>("stored"); // invalid: the row is refused
+    const QVariant refused;
+    QTest::newRow("letters in a code") << 24 << QVariant("abc") << refused;
+    QTest::newRow("a year with its character") << 18 << QVariant("1970年") << refused;
+    QTest::newRow("a mark in words") << 46 << QVariant("是") << refused;
+    QTest::newRow("a blob in a code") << 30 << QVariant(QByteArray("\x01\x02", 2)) << refused;
+    QTest::newRow("a blob in a mark") << 43 << QVariant(QByteArray("1")) << refused;
+    QTest::newRow("a blob in a text") << 2 << QVariant(QByteArray("\xff\x00", 2)) << refused;
+    QTest::newRow("a code beyond 16 bits") << 25 << QVariant(40000) << refused;
+    QTest::newRow("a negative code") << 24 << QVariant(-1) << refused;
+    QTest::newRow("a fraction in a code") << 28 << QVariant(1.5) << refused;
+    QTest::newRow("a mark of 2") << 47 << QVariant(2) << refused;
+    QTest::newRow("a year of five digits") << 11 << QVariant(10000) << refused;
+    QTest::newRow("empty text in a year") << 11 << QVariant("") << refused;
+    QTest::newRow("a code as digits") << 24 << QVariant("2") << QVariant(2);
+    QTest::newRow("a year as a whole real") << 18 << QVariant(1970.0) << QVariant(1970);
+    QTest::newRow("a mark among blanks") << 45 << QVariant(" 1 ") << QVariant(1);
+    QTest::newRow("the largest code") << 40 << QVariant(32767) << QVariant(32767);
+    QTest::newRow("a number in a text") << 7 << QVariant(100080) << QVariant("100080");
+}
+
+// A row whose value its column cannot hold is left out whole, beside the sound rows, and the end
+// message names it with its reason.
+void tst_exchange::valuesOfTheirColumnsKind()
+{
+    QFETCH(int, position);
+    QFETCH(QVariant, value);
+    QFETCH(QVariant, stored);
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdD, {{"MVN_NAME", "旧名"}, {"MVN_COMPANY", "旧单位"}, {"CODE_10_ID", 4}}));
+    const QString path = out("K/K.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.addRow(exchangeRow(IdA, "张伟")));
+        for (const QString &id : {IdB, IdD}) {
+            QVariantList row = exchangeRow(id, "新名");
+            row[position] = value;
+            QVERIFY(in.addRow(row));
+        }
+        QVERIFY(in.addRow(exchangeRow(IdC, "王芳")));
+    }
+    QVERIFY(writePicture(out("K/Photo/" + IdB), Qt::green));
+    const auto before = mainRows(f, "select * from mavren where MVN_IDCARD = '" + IdD + "'");
+
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    const bool refuses = !stored.isValid();
+    prompter.answerFile(path);
+    if (!refuses)
+        prompter.answer(Answer::Yes);
+    prompter.answer(Answer::No);
+    exchange::Data_In(main);
+    QVERIFY(prompter.verifyDone());
+
+    const QString column = Schema::mavrenColumns().at(position);
+    const auto rows = mainRows(f, "select MVN_IDCARD, MVN_NAME, " + column + " from mavren order by MVN_IDCARD");
+    if (refuses) {
+        // Nothing of B, not even its key or its photo; D was not asked about and keeps its values.
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(0).mid(0, 2), (QVariantList{IdA, "张伟"}));
+        QCOMPARE(rows.at(1).mid(0, 2), (QVariantList{IdC, "王芳"}));
+        QCOMPARE(mainRows(f, "select * from mavren where MVN_IDCARD = '" + IdD + "'"), before);
+        QVERIFY(!QFileInfo::exists(f.path("Photo/" + IdB)));
+        QVERIFY(!prompter.texts().contains(overwriteQuestion(IdD)));
+        const QString report = prompter.lastText();
+        QVERIFY2(!report.contains(Imported), qPrintable(report));
+        QVERIFY2(report.contains(IdB + "：未导入，" + column) && report.contains(IdD + "：未导入，" + column),
+                 qPrintable(report));
+        QVERIFY2(!report.contains(IdA) && !report.contains(IdC), qPrintable(report));
+    } else {
+        QCOMPARE(prompter.lastText(), Imported);
+        QCOMPARE(rows.size(), 4);
+        for (const QVariantList &row : rows) {
+            if (row.first() == IdB || row.first() == IdD) {
+                QCOMPARE(row.at(1), QVariant("新名"));
+                QCOMPARE(row.at(2).typeId(), stored.typeId() == QMetaType::QString ? QMetaType::QString
+                                                                                     : QMetaType::LongLong);
+                QCOMPARE(row.at(2).toString(), stored.toString());
+            }
+        }
+    }
+}
+
+// An ID number longer than the record form's ID box takes never becomes a key.
+void tst_exchange::overlongIds()
+{
+    // The box takes as many characters as the import allows, and no more.
+    const QString full = QString(exchange::IdBoxLength, QLatin1Char('1'));
+    QCOMPARE(fieldrules::typed(0, full.left(exchange::IdBoxLength - 1), "2").verdict, fieldrules::Verdict::Pass);
+    QCOMPARE(fieldrules::typed(0, full, "2").verdict, fieldrules::Verdict::Refuse);
+
+    const Fixture &f = *m_fixture;
+    const QString path = out("L/L.mdb");
+    QVERIFY(makeExchange(path));
+    const QString longest = QStringLiteral("𠀀") + IdA.right(17); // 18 characters, one of them a pair
+    const QStringList ids{IdA + "9", QString(300, QLatin1Char('7')), QString(100000, QLatin1Char('8')), longest};
+    {
+        Side in(path);
+        for (const QString &id : ids)
+            QVERIFY(in.addRow(exchangeRow(id, "长号")));
+        QVariantList blob = exchangeRow(IdB, "二进制");
+        blob[0] = IdB.toLatin1();
+        QVERIFY(in.addRow(blob));
+    }
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    prompter.answerFile(path).answer(Answer::No);
+    exchange::Data_In(main);
+    QVERIFY(prompter.verifyDone());
+
+    QCOMPARE(mainRows(f, "select MVN_IDCARD from mavren"), (QList<QVariantList>{{longest}}));
+    const QString report = prompter.lastText();
+    for (int line : {1, 2, 3, 5})
+        QVERIFY2(report.contains(QStringLiteral("第 %1 行：未导入，身份证号").arg(line)), qPrintable(report));
+    QVERIFY2(report.contains(QStringLiteral("有 100000 个字符")), qPrintable(report));
+    QVERIFY2(report.size() < 2000, "the message shows the IDs shortened");
+    QVERIFY(!report.contains(QStringLiteral("第 4 行")));
+}
+
+// The write-ahead log of a long import is folded back into the database as the import runs.
+void tst_exchange::boundedLog()
+{
+    const Fixture &f = *m_fixture;
+    constexpr int Rows = 6000;
+    const QString path = out("W/W.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.exec("begin"));
+        for (int i = 0; i < Rows; ++i) {
+            QVariantList row = exchangeRow(QStringLiteral("W%1").arg(i, 17, 10, QLatin1Char('0')), "日志");
+            row[23] = QString(2000, QChar(u'长'));
+            QVERIFY(in.addRow(row));
+        }
+        QVERIFY(in.exec("commit"));
+    }
+    class LogWatch : public IProgressSink
+    {
+    public:
+        explicit LogWatch(const QString &log) : m_log(log) {}
+        void setProgress(double value) override
+        {
+            m_value = value;
+            largest = std::max(largest, QFileInfo(m_log).size());
+        }
+        double progress() const override { return m_value; }
+        qint64 largest = 0;
+
+    private:
+        QString m_log;
+        double m_value = 0;
+    };
+    class WatchedMain : public FakeMainWindow
+    {
+    public:
+        WatchedMain(IPrompter &prompter, const QString &log) : FakeMainWindow(prompter), watch(log) {}
+        IProgressSink &PgrBar() override { return watch; }
+        LogWatch watch;
+    };
+    ScriptedPrompter prompter;
+    WatchedMain main(prompter, f.path("DB/MVNDB.mdb-wal"));
+    prompter.answerFile(path).answer(Answer::No);
+    exchange::Data_In(main);
+    QCOMPARE(prompter.lastText(), Imported);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), Rows);
+    // About 6 KB a record: unbounded, the log would pass 30 MB.
+    QVERIFY2(main.watch.largest > 0, "the import wrote no log");
+    QVERIFY2(main.watch.largest < 8 * 1024 * 1024, qPrintable(QString::number(main.watch.largest)));
+}
+
 // The child of killedImport: imports the exchange named in the environment, telling each row.
 void tst_exchange::importChild()
 {
@@ -1065,8 +1348,10 @@ void tst_exchange::killedImport()
             QVariantList row = exchangeRow(QStringLiteral("K%1").arg(i, 17, 10, QLatin1Char('0')), "被中断");
             for (int k = 2; k < 23; ++k)
                 row[k] = QStringLiteral("值%1-%2").arg(i).arg(k);
+            row[11] = 1950 + i % 50;
+            row[18] = 1930 + i % 50;
             for (int k = 24; k < 48; ++k)
-                row[k] = k == 33 ? 4 : (i + k) % 7 + 1;
+                row[k] = k == 33 ? 4 : k >= 43 ? (i + k) % 2 : (i + k) % 7 + 1;
             QVERIFY(in.addRow(row));
         }
         QVERIFY(in.exec("commit"));
@@ -1139,6 +1424,79 @@ void tst_exchange::killedImport()
 }
 
 // ---------------------------------------------------------------- both directions
+
+// The wait cursor stands over the work of an export and an import, never over a question or a
+// message, and is gone when the command ends.
+void tst_exchange::waitCursor()
+{
+    const auto cursor = [] {
+        const QCursor *shown = QGuiApplication::overrideCursor();
+        return shown ? int(shown->shape()) : -1;
+    };
+    class CursorPrompter : public ScriptedPrompter
+    {
+    public:
+        explicit CursorPrompter(std::function<int()> cursor) : m_cursor(std::move(cursor)) {}
+        Answer message(const QString &text, const QString &title, Icon icon, Buttons buttons) override
+        {
+            seen.append(m_cursor());
+            return ScriptedPrompter::message(text, title, icon, buttons);
+        }
+        std::optional<QString> fileName(const FileDialogSpec &spec) override
+        {
+            seen.append(m_cursor());
+            return ScriptedPrompter::fileName(spec);
+        }
+        QList<int> seen;
+
+    private:
+        std::function<int()> m_cursor;
+    };
+    class CursorSink : public IProgressSink
+    {
+    public:
+        explicit CursorSink(std::function<int()> cursor) : m_cursor(std::move(cursor)) {}
+        void setProgress(double value) override
+        {
+            m_value = value;
+            seen.append(m_cursor());
+        }
+        double progress() const override { return m_value; }
+        QList<int> seen;
+
+    private:
+        std::function<int()> m_cursor;
+        double m_value = 0;
+    };
+    class CursorMain : public FakeMainWindow
+    {
+    public:
+        CursorMain(IPrompter &prompter, std::function<int()> cursor) : FakeMainWindow(prompter), sink(cursor) {}
+        IProgressSink &PgrBar() override { return sink; }
+        CursorSink sink;
+    };
+
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}, {"CODE_10_ID", 4}}));
+    QVERIFY(f.addSpecialist(IdB, {{"MVN_NAME", "李娜"}, {"CODE_10_ID", 4}}));
+    CursorPrompter prompter(cursor);
+    CursorMain main(prompter, cursor);
+    listSpecialists(main.lsvMain(), f);
+    main.lsvMain().selectAll();
+    prompter.answer(Answer::Yes).answerFile(out("Cur.mdb"));
+    exchange::Data_Out(main);
+    QCOMPARE(prompter.lastText(), Done);
+
+    prompter.answerFile(out("Cur/Cur.mdb")).answer(Answer::Yes).answer(Answer::Cancel).answer(Answer::Yes);
+    exchange::Data_In(main);
+    QCOMPARE(prompter.lastText(), Imported);
+    QVERIFY(prompter.verifyDone());
+
+    QCOMPARE(cursor(), -1);
+    QCOMPARE(prompter.seen, QList<int>(prompter.shown().size(), -1));
+    QVERIFY(!main.sink.seen.isEmpty());
+    QCOMPARE(main.sink.seen, QList<int>(main.sink.seen.size(), int(Qt::WaitCursor)));
+}
 
 void tst_exchange::twoInstallations()
 {

@@ -4,6 +4,7 @@
 #include "core/schema.h"
 
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -13,6 +14,7 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,8 +25,6 @@ namespace {
 const QString Scheme = QStringLiteral("pbkdf2-sha256");
 constexpr int SaltBytes = 16;
 constexpr int KeyBytes = 32;
-// Far above any sensible count; a larger one in the file is damage, not a setting.
-constexpr qint64 MaxIterations = 100000000;
 
 struct Record
 {
@@ -64,7 +64,7 @@ std::optional<Record> parse(const QString &text)
         return std::nullopt;
     bool ok = false;
     const qint64 iterations = parts.at(1).toLongLong(&ok);
-    if (!ok || iterations < 1 || iterations > MaxIterations)
+    if (!ok || iterations < MinIterations || iterations > MaxIterations)
         return std::nullopt;
     const auto salt = fromHex(parts.at(2), SaltBytes);
     const auto key = fromHex(parts.at(3), KeyBytes);
@@ -86,6 +86,9 @@ std::optional<Record> readRecord(QString *error)
         return fail(QStringLiteral("设置文件 %1 不存在"));
     if (!info.isReadable())
         return fail(QStringLiteral("设置文件 %1 无法读取"));
+    if (info.permissions() & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        return fail(QStringLiteral("设置文件 %1 除其所有者外别的用户也能写入，谁都可以换掉其中的密码；"
+                                   "请执行“chmod go-w %1”，只让所有者能写入"));
     const QSettings settings(path, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError)
         return fail(QStringLiteral("设置文件 %1 已损坏"));
@@ -143,6 +146,53 @@ QString hashRecord(const QString &password, int iterations)
         .arg(QString::fromLatin1(salt.toHex()), QString::fromLatin1(key->toHex()));
 }
 
+// `text` (a settings file) with the line of SettingKey in its [General] section set to `line`,
+// every other line kept byte for byte. Without such a line, one is added to the section (made at
+// the end when there is none).
+QByteArray withSettingLine(const QByteArray &text, const QByteArray &line)
+{
+    const QByteArray end = text.contains("\r\n") ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+    QList<QByteArray> lines = text.split('\n');
+    const bool endsWithLineEnd = text.endsWith('\n');
+    if (endsWithLineEnd || text.isEmpty())
+        lines.removeLast();
+    const QByteArray key = SettingKey.toUtf8();
+    // Keys before the first section are in [General] too.
+    bool general = true;
+    qsizetype generalHeader = -1;
+    bool set = false;
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        QByteArray &current = lines[k];
+        const bool cr = current.endsWith('\r');
+        const QByteArray trimmed = current.trimmed();
+        if (trimmed.startsWith('[') && trimmed.endsWith(']')) {
+            general = trimmed.mid(1, trimmed.size() - 2).trimmed().compare("General", Qt::CaseInsensitive) == 0;
+            if (general && generalHeader < 0)
+                generalHeader = k;
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf('=');
+        if (!general || equals < 0 || trimmed.startsWith(';') || trimmed.startsWith('#')
+            || trimmed.left(equals).trimmed() != key)
+            continue;
+        current = cr ? line + '\r' : line;
+        set = true;
+    }
+    if (!set) {
+        if (generalHeader >= 0) {
+            lines.insert(generalHeader + 1, end == "\r\n" ? line + '\r' : line);
+        } else {
+            const QByteArray cr = end == "\r\n" ? QByteArrayLiteral("\r") : QByteArray();
+            lines.append("[General]" + cr);
+            lines.append(line + cr);
+        }
+    }
+    QByteArray result;
+    for (const QByteArray &each : lines)
+        result += each + '\n';
+    return result;
+}
+
 } // namespace
 
 QString settingsPath()
@@ -171,6 +221,11 @@ Check check(const QString &typed, QString *error)
 
 bool store(const QString &password, QString *error, int iterations)
 {
+    if (iterations < MinIterations || iterations > MaxIterations) {
+        if (error)
+            *error = QStringLiteral("迭代次数 %1 不在 %2 到 %3 之间").arg(iterations).arg(MinIterations).arg(MaxIterations);
+        return false;
+    }
     const QString record = hashRecord(password.toUpper(), iterations);
     if (record.isEmpty()) {
         if (error)
@@ -178,14 +233,29 @@ bool store(const QString &password, QString *error, int iterations)
         return false;
     }
     const QString path = settingsPath();
-    QSettings settings(path, QSettings::IniFormat);
-    settings.setValue(SettingKey, record);
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
+    const auto failed = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("设置文件 %1 无法写入").arg(path);
+            *error = why.arg(path);
         return false;
+    };
+    QByteArray text;
+    mode_t mode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+    if (QFileInfo::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return failed(QStringLiteral("设置文件 %1 无法读取"));
+        text = file.readAll();
+        struct stat status{};
+        if (::fstat(file.handle(), &status) == 0)
+            mode = status.st_mode & 07777;
     }
+    // Whoever else could write the file could replace the hash: only its owner may.
+    mode = (mode & ~mode_t(S_IWGRP | S_IWOTH)) | S_IRUSR | S_IWUSR;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || file.write(withSettingLine(text, SettingKey.toUtf8() + '=' + record.toUtf8())) < 0
+        || ::fchmod(file.handle(), mode) != 0 || !file.commit())
+        return failed(QStringLiteral("设置文件 %1 无法写入"));
     return true;
 }
 
@@ -199,6 +269,8 @@ std::optional<QString> readHidden(std::FILE *in, std::FILE *out, const QString &
         const EchoOff quiet(fileno(in));
         length = getline(&line, &capacity, in);
     }
+    if (!isatty(fileno(in)))
+        say(out, QStringLiteral("\n"));
     std::optional<QString> text;
     if (length >= 0) {
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
@@ -217,6 +289,10 @@ int setPasswordCommand(std::FILE *in, std::FILE *out)
     const auto first = readHidden(in, out, QStringLiteral("新的代码维护密码："));
     if (!first || first->isEmpty()) {
         say(out, QStringLiteral("密码不能为空，密码未更改。\n"));
+        return 1;
+    }
+    if (first->size() > MaxPasswordLength) {
+        say(out, QStringLiteral("密码长于 %1 个字符，代码维护的密码框放不下，密码未更改。\n").arg(MaxPasswordLength));
         return 1;
     }
     const auto second = readHidden(in, out, QStringLiteral("再输入一次新密码："));

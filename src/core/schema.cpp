@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace schema_sql {
 QString mavrenSql();
 QString codesSql();
@@ -99,7 +101,10 @@ bool layOutProgramFolder(const QString &root, QString *error)
     const QString settings = dir.filePath(SettingsFileName);
     if (!QFileInfo::exists(settings)) {
         QSaveFile file(settings);
-        if (!file.open(QIODevice::WriteOnly) || file.write(schema_sql::mavrenIni().toUtf8()) < 0 || !file.commit()) {
+        // Writable by its owner alone, whatever the umask: whoever else could write it could
+        // replace the password's hash.
+        if (!file.open(QIODevice::WriteOnly) || file.write(schema_sql::mavrenIni().toUtf8()) < 0
+            || ::fchmod(file.handle(), S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH) != 0 || !file.commit()) {
             if (error)
                 *error = QStringLiteral("%1 cannot be written").arg(settings);
             return false;

@@ -4,9 +4,13 @@
 #include "core/preparedstatements.h"
 #include "core/prompter.h"
 
+#include "waitcursor.h"
+
+#include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <cmath>
 #include <limits>
 
 namespace exchange {
@@ -93,6 +97,70 @@ bool copyTable(const QSqlDatabase &exchange, const QString &table, QString *erro
     return true;
 }
 
+// The main table as the merge's statements would see it: the rows of each code, and how many rows
+// hold each meaning. Codes compare as numbers and meanings as texts, as the database compares a
+// bound code or meaning with the columns; a row whose code or meaning is of another kind matches
+// nothing.
+class MainCodeTable
+{
+public:
+    bool read(const QSqlDatabase &main, const QString &name, QString *error)
+    {
+        QSqlQuery query(main);
+        if (!db::select(query, Statement(QStringLiteral("select rowid, code_name, typeof(code_name), code_mean, "
+                                                        "typeof(code_mean) from ") + name),
+                        error))
+            return false;
+        while (query.next()) {
+            const qint64 row = query.value(0).toLongLong();
+            const QString codeKind = query.value(2).toString();
+            if (codeKind == QLatin1String("integer")) {
+                m_rowsOfCode[query.value(1).toLongLong()].append(row);
+            } else if (codeKind == QLatin1String("real")) {
+                const double code = query.value(1).toDouble();
+                if (code == std::trunc(code) && std::fabs(code) < 1e15)
+                    m_rowsOfCode[qint64(code)].append(row);
+            }
+            if (query.value(4).toString() == QLatin1String("text"))
+                setMeaning(row, query.value(3).toString());
+        }
+        if (query.lastError().isValid()) {
+            if (error)
+                *error = query.lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+    const QList<qint64> *rowsOf(qint16 code) const
+    {
+        const auto found = m_rowsOfCode.constFind(code);
+        return found == m_rowsOfCode.cend() || found->isEmpty() ? nullptr : &*found;
+    }
+    bool holdsMeaning(const QString &meaning) const { return m_meaningCount.value(meaning) > 0; }
+
+    void inserted(qint64 row, qint16 code, const QString &meaning)
+    {
+        m_rowsOfCode[code].append(row);
+        setMeaning(row, meaning);
+    }
+    void setMeaning(qint64 row, const QString &meaning)
+    {
+        const auto old = m_meaningOfRow.constFind(row);
+        if (old != m_meaningOfRow.cend())
+            --m_meaningCount[*old];
+        m_meaningOfRow.insert(row, meaning);
+        ++m_meaningCount[meaning];
+    }
+
+private:
+    QHash<qint64, QList<qint64>> m_rowsOfCode;
+    QHash<qint64, QString> m_meaningOfRow;
+    QHash<QString, int> m_meaningCount;
+};
+
+// One pass over each table: the main table is read once and kept up to date beside the writes, so
+// that a large exchange table takes no longer than its rows.
 bool mergeTable(const QSqlDatabase &exchange, const QString &table, QString *error)
 {
     QList<CodeRow> rows;
@@ -100,34 +168,30 @@ bool mergeTable(const QSqlDatabase &exchange, const QString &table, QString *err
         return false;
     const QSqlDatabase main = db::MainConnection();
     const QString name = quoteName(table);
-    const auto count = [&](const char *column, const QVariant &value) {
-        return db::scalar(main,
-                          Statement(QStringLiteral("select count(*) from %1 where %2 = ?").arg(name, QLatin1String(column)),
-                                    {value}),
-                          error);
-    };
+    MainCodeTable current;
+    if (!current.read(main, name, error))
+        return false;
+    PreparedStatements statements(main);
+    const QString insert = QStringLiteral("insert into ") + name + QStringLiteral(" (code_name, code_mean) values (?, ?)");
+    const QString update = QStringLiteral("update ") + name + QStringLiteral(" set code_mean = ? where rowid = ?");
     // Each row is decided by the table as the rows before it left it.
     for (const CodeRow &row : rows) {
-        const auto hasCode = count("code_name", row.code);
-        if (!hasCode)
-            return false;
-        if (hasCode->toInt() == 0) {
-            if (!db::exec(main, Statement(QStringLiteral("insert into ") + name
-                                              + QStringLiteral(" (code_name, code_mean) values (?, ?)"),
-                                          {row.code, row.meaning}),
-                          error))
+        const QList<qint64> *present = current.rowsOf(row.code);
+        if (!present) {
+            QSqlQuery *query = statements.run(Statement(insert, {row.code, row.meaning}), error);
+            if (!query)
                 return false;
+            current.inserted(query->lastInsertId().toLongLong(), row.code, row.meaning);
             continue;
         }
-        const auto hasMeaning = count("code_mean", row.meaning);
-        if (!hasMeaning)
-            return false;
-        if (hasMeaning->toInt() == 0
-            && !db::exec(main, Statement(QStringLiteral("update ") + name
-                                             + QStringLiteral(" set code_mean = ? where code_name = ?"),
-                                         {row.meaning, row.code}),
-                         error))
-            return false;
+        if (current.holdsMeaning(row.meaning))
+            continue;
+        // Every row of the code takes the meaning.
+        for (const qint64 target : *present) {
+            if (!statements.run(Statement(update, {row.meaning, target}), error))
+                return false;
+            current.setMeaning(target, row.meaning);
+        }
     }
     return true;
 }
@@ -159,6 +223,7 @@ CodeMerge ImportCodeTables(int OldFormatFound, const QSqlDatabase &exchange, IPr
         return CodeMerge::Suppressed;
     if (prompter.message(QStringLiteral("是否要导入代码？"), MessageTitle, Icon::None, Buttons::YesNo) != Answer::Yes)
         return CodeMerge::Declined;
+    const WaitCursor wait;
     Transaction tx(db::MainConnection(), error);
     if (!tx.isActive())
         return CodeMerge::Failed;

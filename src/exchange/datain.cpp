@@ -1,8 +1,10 @@
 #include "datain.h"
 
 #include "codeexchange.h"
+#include "columnkinds.h"
 #include "outcome.h"
 #include "sidedatabase.h"
+#include "waitcursor.h"
 
 #include "core/appstate.h"
 #include "core/clipid.h"
@@ -89,12 +91,18 @@ QString childFolder(const QString &dir, const QString &name)
 // keep the log beside it for good.
 class QuickCommits
 {
+    static constexpr int CheckpointPages = 1000;
+
 public:
     explicit QuickCommits(const QSqlDatabase &db) : m_db(db)
     {
         m_synchronous = pragma(QStringLiteral("synchronous"));
-        if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal"))
+        if (pragma(QStringLiteral("journal_mode = wal")).toLower() == QLatin1String("wal")) {
             (void)pragma(QStringLiteral("synchronous = normal"));
+            // The log is folded back into the database whenever it passes this many pages (about
+            // 4 MB), so that it stays that small however many records come.
+            (void)pragma(QStringLiteral("wal_autocheckpoint = %1").arg(CheckpointPages));
+        }
     }
     ~QuickCommits()
     {
@@ -124,8 +132,7 @@ class RecordImport
 {
 public:
     RecordImport(const QStringList &FieldNames, const QString &exchangePhotos)
-        : m_columns(int(FieldNames.size())),
-          m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
+        : m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
                   + QStringLiteral(" = ?")),
           m_writes(recordWrite(FieldNames, FieldNames.size())), m_statements(db::MainConnection()),
           m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo)
@@ -143,13 +150,17 @@ public:
                 *error = query->lastError().text();
             return std::nullopt;
         }
-        return query->value(0).toInt() > 0;
+        const bool found = query->value(0).toInt() > 0;
+        // A statement left on its row keeps its read open, and no checkpoint could then fold the
+        // log back: it would grow by every record of the import.
+        query->finish();
+        return found;
     }
 
-    // The record whole, or nothing of it.
-    bool write(const QString &id, const QVariantList &row, bool isNew, QString *error)
+    // The record whole, or nothing of it: `values` are those of positions 1 on, as storedValues()
+    // gives them.
+    bool write(const QString &id, QVariantList values, bool isNew, QString *error)
     {
-        QVariantList values = importedValues(row, m_columns);
         values.append(id);
         Transaction tx(db::MainConnection(), error);
         return tx.isActive() && (!isNew || m_statements.run(Statement(m_writes.insert, {id}), error))
@@ -170,7 +181,6 @@ public:
     }
 
 private:
-    int m_columns;
     QString m_count;
     RecordWrite m_writes;
     PreparedStatements m_statements;
@@ -224,6 +234,18 @@ QVariantList importedValues(const QVariantList &row, int columns)
     }
     if (pos::CODE_10_ID < columns)
         at(pos::CODE_10_ID) = CurrentFormat;
+    return values;
+}
+
+std::optional<QVariantList> storedValues(const QVariantList &row, const QStringList &FieldNames, QString *why)
+{
+    QVariantList values = importedValues(row, int(FieldNames.size()));
+    for (int k = 1; k <= values.size(); ++k) {
+        const auto value = storedValue(k, FieldNames.at(k), values.at(k - 1), why);
+        if (!value)
+            return std::nullopt;
+        values[k - 1] = *value;
+    }
     return values;
 }
 
@@ -285,18 +307,23 @@ void Data_In(IMainWindow &main)
     }
 
     QString problem;
+    // Reading the file and writing the records take their time; the user is asked only between.
+    std::optional<WaitCursor> wait(std::in_place);
     db::ScopedConnection source(*path, db::OpenMode::ReadOnly, &problem);
     if (!source.isOpen()) {
+        wait.reset();
         prompter.inform(SelectionError + QStringLiteral("\n所选文件不是可以打开的数据库：") + problem);
         return;
     }
     const auto content = readExchange(source.db(), &problem);
     if (!content) {
+        wait.reset();
         prompter.inform(problem);
         return;
     }
     const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db::MainConnection(), &problem);
     if (!FieldNames) {
+        wait.reset();
         prompter.inform(problem, Icon::Critical);
         return;
     }
@@ -314,12 +341,19 @@ void Data_In(IMainWindow &main)
             ClipIdAtBadChar(id);
             QString error;
             std::optional<bool> exists;
+            std::optional<QVariantList> values;
+            // A row that its columns cannot hold is left out whole, before anything is asked.
             if (id.isEmpty())
                 problems.append(QStringLiteral("第 %1 行：没有身份证号").arg(i + 1));
+            else if (const QString refusal = idRefusal(row.value(0), id); !refusal.isEmpty())
+                problems.append(QStringLiteral("第 %1 行：未导入，").arg(i + 1) + refusal);
+            else if (!(values = storedValues(row, *FieldNames, &error)))
+                problems.append(id + QStringLiteral("：未导入，") + error);
             else if (!(exists = records.exists(id, &error)))
                 problems.append(id + QStringLiteral("：") + error);
             bool take = exists.has_value();
             if (take && *exists && !overwriteAll) {
+                const WaitCursor::Pause asking(*wait);
                 const Answer answer = prompter.message(
                     QStringLiteral("原库中已存在身份证号为") + id
                         + QStringLiteral("的专家信息，点击‘YES’单项覆盖，点击‘NO’全部覆盖，点击‘CANCEL’继续执行导入，单项不覆盖"),
@@ -328,7 +362,7 @@ void Data_In(IMainWindow &main)
                 take = answer == Answer::Yes || answer == Answer::No;
             }
             if (take) {
-                if (!records.write(id, row, !*exists, &error))
+                if (!records.write(id, *values, !*exists, &error))
                     problems.append(id + QStringLiteral("：") + error);
                 else if (!records.copyPhoto(id, &error))
                     problems.append(id + QStringLiteral("：照片未能复制：") + error);
@@ -340,6 +374,7 @@ void Data_In(IMainWindow &main)
             bar.setProgress(0);
     }
 
+    wait.reset();
     QString error;
     if (ImportCodeTables(content->oldFormat ? 1 : 0, source.db(), prompter, &error) == CodeMerge::Failed)
         problems.append(QStringLiteral("代码表未能导入（主数据库的代码表没有改变）：") + error);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QStringList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -24,6 +25,10 @@ bool isOldFormat(const QVariantList &row);
 // is converted: its awards text joins mvn_zyyj and its competent authority is renumbered.
 // CODE_10_ID is always 4.
 QVariantList importedValues(const QVariantList &row, int columns);
+
+// importedValues() in the kinds of the main columns `FieldNames`. Nothing, with `why` naming the
+// column and its value, when one of them cannot hold its value: such a row is not imported.
+std::optional<QVariantList> storedValues(const QVariantList &row, const QStringList &FieldNames, QString *why);
 
 // The rows of an exchange database's mavren in stored order, Nulls kept.
 struct ExchangeRows

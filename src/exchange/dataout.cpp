@@ -3,6 +3,7 @@
 #include "codeexchange.h"
 #include "outcome.h"
 #include "sidedatabase.h"
+#include "waitcursor.h"
 
 #include "core/database.h"
 #include "core/dbrecord.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -150,6 +152,20 @@ std::optional<ExportTarget> exportTarget(const QString &chosen)
 bool writeExchange(const ExportTarget &target, const QStringList &ids, IProgressSink &bar, QStringList *problems,
                    QString *error)
 {
+    // An export that cannot be made leaves nothing of its own behind: the exchange folder when it
+    // made it, else the copy of the blank database it put there.
+    const bool folderMade = !QFileInfo::exists(target.folder);
+    bool copied = false;
+    bool made = false;
+    const auto undo = qScopeGuard([&] {
+        if (made)
+            return;
+        if (folderMade)
+            QDir(target.folder).removeRecursively();
+        else if (copied)
+            for (const char *suffix : {"", "-journal", "-wal", "-shm"})
+                QFile::remove(target.database + QLatin1String(suffix));
+    });
     if (!QDir().mkpath(target.folder)) {
         if (error)
             *error = QStringLiteral("无法建立文件夹 ") + target.folder;
@@ -157,12 +173,14 @@ bool writeExchange(const ExportTarget &target, const QStringList &ids, IProgress
     }
     if (!copyBlank(target.database, error))
         return false;
+    copied = true;
     db::ScopedConnection exchange(target.database, db::OpenMode::ReadWrite, error);
     if (!exchange.isOpen())
         return false;
     std::vector<char> exported;
     if (!writeRecords(exchange.db(), ids, &exported, problems, error))
         return false;
+    made = true;
     copyPhotos(target, ids, exported, bar, problems);
     QString codeError;
     if (!ExportCodeTables(exchange.db(), &codeError))
@@ -204,13 +222,16 @@ void Data_Out(IMainWindow &main)
 
     QStringList problems;
     QString error;
+    std::optional<WaitCursor> wait(std::in_place);
     // The ID numbers as stored (the list shows them trimmed), in list order.
     const auto ids = lsv.selectedIdNumbers(&error);
     if (!ids || !writeExchange(*target, *ids, main.PgrBar(), &problems, &error)) {
+        wait.reset();
         main.PgrBar().setProgress(0);
         prompter.inform(QStringLiteral("数据导出失败：") + error, Icon::Critical);
         return;
     }
+    wait.reset();
     if (problems.isEmpty())
         prompter.inform(QStringLiteral("数据导出成功"));
     else
