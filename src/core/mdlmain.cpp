@@ -47,13 +47,10 @@ void InitCompareOperators() { compareOperators = {QStringLiteral("="), QStringLi
 
 QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::function<QWidget *()> &createMainWindow)
 {
-    // The lock beside the database refuses a copy that another runtime folder or user would let
-    // through. Without the folder there is no database either, which the open then tells.
+    // Without the database's folder there is no database either, which the open then tells.
     const QString database = DatabasePath();
-    const QString databaseLock
-        = QFileInfo(database).absoluteDir().exists() ? database + QStringLiteral(".lock") : QString();
     QString error;
-    switch (instance.tryLock(databaseLock, &error)) {
+    switch (instance.tryLock(database, &error)) {
     case SingleInstance::Result::OtherCopy:
         prompter.message(SecondCopyMessage, MessageTitle, Icon::Critical, Buttons::Ok);
         return nullptr;

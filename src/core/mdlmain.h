@@ -30,7 +30,7 @@ void InitCompareOperators();
 inline const QString SecondCopyMessage = QStringLiteral(
     "Lirestan的一个副本正在运行中，请从系统监视器中结束“mavren”进程后再运行本程序");
 
-// Refuses a second copy (by the runtime lock and the lock beside the database), opens
+// Refuses a second copy on the database (by its runtime lock and the lock beside it), opens
 // MainConnection, fills the operator tables, loads the code tables and shows the window that
 // `createMainWindow` makes. Answers that window, or nullptr when the program must end.
 QWidget *StartUp(IPrompter &prompter, SingleInstance &instance,
