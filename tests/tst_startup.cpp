@@ -4,6 +4,7 @@
 
 #include "core/codemeanings.h"
 #include "core/database.h"
+#include "core/errortext.h"
 #include "core/mdlmain.h"
 #include "core/singleinstance.h"
 
@@ -41,6 +42,9 @@ private slots:
     void lockLeftByADeadCopy();
     void lockThatCannotBeMade();
     void writeAheadLogLeftBehind();
+    void readOnlyDatabase_data();
+    void readOnlyDatabase();
+    void busyDatabaseIsNoReadOnlyOne();
 
 private:
     QTemporaryDir m_runtime; // the runtime folder of the copies these tests start
@@ -343,6 +347,91 @@ void tst_startup::writeAheadLogLeftBehind()
     QVERIFY(q.exec("select MVN_NAME from mavren") && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("日志"));
     QVERIFY(!QFileInfo::exists(main + "-wal"));
+}
+
+void tst_startup::readOnlyDatabase_data()
+{
+    QTest::addColumn<QString>("made"); // what cannot be written
+    QTest::newRow("file") << "file";
+    QTest::newRow("folder") << "folder";
+}
+
+// A database that cannot be written is told once, over the main window, and the program goes on for
+// reading; a later write is told with the same reason.
+void tst_startup::readOnlyDatabase()
+{
+    QFETCH(QString, made);
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    const QString path = f.path("DB/MVNDB.mdb");
+    const bool root = ::geteuid() == 0;
+    if (made == "folder" && root)
+        QSKIP("the owner of every folder writes into read-only ones");
+    if (made == "file") {
+        if (root) { // chmod does not keep root out: the header asks for a newer writer instead
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(18) && file.write("\x03", 1) == 1);
+        }
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QFile::setPermissions(f.path("DB"), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    auto restore = qScopeGuard([&] {
+        QFile::setPermissions(f.path("DB"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    ScriptedPrompter prompter;
+    SingleInstance instance(m_runtime.path());
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(prompter.shown().size(), 1);
+    const auto told = prompter.shown().first();
+    const QString lead = Mdlmain::ReadOnlyMessage.arg(path, reasonText(ErrorReason::ReadOnly) + "（");
+    QVERIFY2(told.text.startsWith(lead.left(lead.indexOf('\n'))), qPrintable(told.text));
+    QVERIFY2(told.text.contains("attempt to write a readonly database"), qPrintable(told.text));
+    QCOMPARE(told.icon, Icon::Exclamation);
+    QCOMPARE(told.title, MessageTitle);
+
+    // Reading goes on; a write is refused with the reason first and the driver's text after it.
+    QVERIFY(CodeMeanings().isLoaded());
+    QCOMPARE(db::scalar(db::MainConnection(), Statement("select count(*) from field")).value_or(0).toInt() > 0, true);
+    QString error;
+    QVERIFY(!db::exec(db::MainConnection(), Statement("delete from field"), &error));
+    QVERIFY2(error.startsWith(reasonText(ErrorReason::ReadOnly) + "（attempt to write a readonly database"),
+             qPrintable(error));
+    QCOMPARE(prompter.shown().size(), 1);
+    window.reset();
+    db::close(QLatin1String(db::MainConnectionName));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+// A database that another program is writing to at start-up is busy, not read-only: nothing is told.
+void tst_startup::busyDatabaseIsNoReadOnlyOne()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(f.path("DB/MVNDB.mdb"));
+        QVERIFY(writer.open());
+        QVERIFY(QSqlQuery(writer).exec("begin immediate"));
+        ScriptedPrompter prompter;
+        SingleInstance instance(m_runtime.path());
+        std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+        QVERIFY(window);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
+        QSqlQuery(writer).exec("rollback");
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 }
 
 QTEST_MAIN(tst_startup)

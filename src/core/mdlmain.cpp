@@ -7,7 +7,6 @@
 #include "singleinstance.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace Mdlmain {
@@ -75,8 +74,13 @@ QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::funct
         return nullptr;
     }
     QWidget *window = createMainWindow();
-    if (window)
-        window->show();
+    if (!window)
+        return nullptr;
+    window->show();
+    // Told now, over the main window, rather than by every later write.
+    if (!db::canWrite(db::MainConnection(), &error))
+        prompter.message(ReadOnlyMessage.arg(QDir::toNativeSeparators(database), error), MessageTitle,
+                         Icon::Exclamation, Buttons::Ok);
     return window;
 }
 
