@@ -400,7 +400,7 @@ void tst_startup::readOnlyDatabase()
 
     // Reading goes on; a write is refused with the reason first and the driver's text after it.
     QVERIFY(CodeMeanings().isLoaded());
-    QCOMPARE(db::scalar(db::MainConnection(), Statement("select count(*) from field")).value_or(0).toInt() > 0, true);
+    QVERIFY(db::scalar(db::MainConnection(), Statement("select count(*) from field")).value_or(0).toInt() > 0);
     QString error;
     QVERIFY(!db::exec(db::MainConnection(), Statement("delete from field"), &error));
     QVERIFY2(error.startsWith(reasonText(ErrorReason::ReadOnly) + "（attempt to write a readonly database"),
