@@ -343,6 +343,19 @@ int runOnce(int rows)
 int writeDatabase(const QString &path, int rows, bool replace)
 {
     QString error;
+    // The program's own locks, held while writing: a running copy keeps its database, and no copy
+    // starts on it halfway through.
+    SingleInstance instance;
+    switch (instance.tryLock(path, &error)) {
+    case SingleInstance::Result::OtherCopy:
+        err << "listbench: a running copy of the program holds " << path << Qt::endl;
+        return 1;
+    case SingleInstance::Result::Failed:
+        err << "listbench: " << error << Qt::endl;
+        return 1;
+    case SingleInstance::Result::Locked:
+        break;
+    }
     if (!db::open(db::MainConnectionName, path, db::OpenMode::ReadWrite, &error)) {
         err << "listbench: " << error << Qt::endl;
         return 1;

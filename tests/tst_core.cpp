@@ -6,16 +6,23 @@
 #include "core/convert.h"
 #include "core/database.h"
 #include "core/dbrecord.h"
+#include "core/errortext.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
+#include <cstring>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 class tst_core : public QObject
 {
@@ -43,6 +50,9 @@ private slots:
 
     void openNeverCreates();
     void transactionRollsBack();
+    void errorDescriptions_data();
+    void errorDescriptions();
+    void writeProbeLeavesTheFile();
 
     void plainFileNames_data();
     void plainFileNames();
@@ -67,6 +77,122 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A failure of each kind the describer knows, made for real where this machine allows it.
+struct Failure
+{
+    ErrorReason reason = ErrorReason::None;
+    QString original;  // the driver's or the system's own text
+    QString described; // what the user is shown
+};
+
+Failure fromSql(const QSqlError &error) { return {errorReason(error), error.text(), describeError(error)}; }
+Failure fromFile(const QFileDevice &file) { return {errorReason(file), file.errorString(), describeError(file)}; }
+
+// A connection of its own to `path`, as the program opens its databases, or with no busy wait.
+QSqlDatabase connect(const QString &name, const QString &path, const char *options = "QSQLITE_BUSY_TIMEOUT=0")
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    QUrl uri = QUrl::fromLocalFile(path);
+    uri.setQuery(QStringLiteral("mode=rw"));
+    database.setDatabaseName(uri.toString(QUrl::FullyEncoded));
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;") + QLatin1String(options));
+    database.open();
+    return database;
+}
+
+QSqlError failedSql(const QString &path, const QString &sql)
+{
+    QSqlError error;
+    {
+        QSqlDatabase database = connect(QStringLiteral("failing"), path);
+        QSqlQuery query(database);
+        error = database.isOpen() ? (query.exec(sql) ? QSqlError() : query.lastError()) : database.lastError();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("failing"));
+    return error;
+}
+
+// SQLite treats a file whose header asks for a newer writer as read-only, whoever runs the test.
+bool markReadOnly(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(18) && file.write("\x03", 1) == 1;
+}
+
+Failure makeFailure(const QString &kind, const QTemporaryDir &dir)
+{
+    const QString database = dir.filePath(QStringLiteral("DB/MVNDB.mdb"));
+    if (kind == QLatin1String("sql read-only")) {
+        markReadOnly(database);
+        return fromSql(failedSql(database, QStringLiteral("delete from mavren")));
+    }
+    if (kind == QLatin1String("sql missing table"))
+        return fromSql(failedSql(database, QStringLiteral("select * from CODE_20")));
+    if (kind == QLatin1String("sql damaged")) {
+        writeBytes(database, QByteArray(4096, 'x'));
+        return fromSql(failedSql(database, QStringLiteral("select * from mavren")));
+    }
+    if (kind == QLatin1String("sql missing file"))
+        return fromSql(failedSql(dir.filePath(QStringLiteral("DB/none.mdb")), QStringLiteral("select 1")));
+    if (kind == QLatin1String("sql busy")) {
+        Failure failure;
+        {
+            QSqlDatabase writer = connect(QStringLiteral("writer"), database);
+            QSqlQuery(writer).exec(QStringLiteral("begin immediate"));
+            failure = fromSql(failedSql(database, QStringLiteral("delete from mavren")));
+            QSqlQuery(writer).exec(QStringLiteral("rollback"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        return failure;
+    }
+    if (kind == QLatin1String("sql syntax"))
+        return fromSql(failedSql(database, QStringLiteral("selec 1")));
+    // What the driver hands out where the disk fills, or for a commit (which carries no code).
+    if (kind == QLatin1String("sql disk full"))
+        return fromSql(QSqlError(QStringLiteral("Unable to fetch row"), QStringLiteral("database or disk is full"),
+                                 QSqlError::StatementError, QStringLiteral("13")));
+    if (kind == QLatin1String("sql commit without code"))
+        return fromSql(QSqlError(QStringLiteral("Unable to commit transaction"),
+                                 QStringLiteral("attempt to write a readonly database"), QSqlError::TransactionError));
+    if (kind == QLatin1String("sqlite handle damaged"))
+        return {ErrorReason::Damaged, QStringLiteral("database disk image is malformed"),
+                describeSqliteError(SQLITE_CORRUPT, QStringLiteral("database disk image is malformed"))};
+    if (kind == QLatin1String("file missing")) {
+        QFile file(dir.filePath(QStringLiteral("none.docx")));
+        file.open(QIODevice::ReadOnly);
+        return fromFile(file);
+    }
+    if (kind == QLatin1String("file name too long")) {
+        QFile file(dir.filePath(QString(300, QLatin1Char('n'))));
+        file.open(QIODevice::WriteOnly);
+        return fromFile(file);
+    }
+    if (kind == QLatin1String("file disk full")) {
+        QFile file(QStringLiteral("/dev/full"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            file.write(QByteArray(4096, 'x'));
+        return fromFile(file);
+    }
+    if (kind == QLatin1String("file permission")) {
+        const QString path = dir.filePath(QStringLiteral("closed.docx"));
+        writeBytes(path, "x");
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        QFile file(path);
+        if (::geteuid() == 0) // the owner of every file: told as a system error instead
+            return {ErrorReason::Permission, QStringLiteral("%1: %2").arg(path, qt_error_string(EACCES)),
+                    describeSystemError(EACCES, path)};
+        file.open(QIODevice::ReadOnly);
+        return fromFile(file);
+    }
+    if (kind == QLatin1String("system read-only disk"))
+        return {ErrorReason::ReadOnly, QStringLiteral("x: ") + QString::fromLocal8Bit(std::strerror(EROFS)),
+                describeSystemError(EROFS, QStringLiteral("x"))};
+    if (kind == QLatin1String("system other"))
+        return {ErrorReason::None, QStringLiteral("x: ") + QString::fromLocal8Bit(std::strerror(EINVAL)),
+                describeSystemError(EINVAL, QStringLiteral("x"))};
+    return {};
 }
 
 } // namespace
@@ -483,6 +609,74 @@ void tst_core::transactionRollsBack()
     QVERIFY(f.addSpecialist("Y"));
     QVERIFY(tx.commit(&error));
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 1);
+}
+
+// Each common failure is told by a Chinese reason first, with the driver's or the system's text kept
+// after it; a failure without a reason of ours is told by its own text alone.
+void tst_core::errorDescriptions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("reason");
+    const auto row = [](const char *kind, ErrorReason reason) { QTest::newRow(kind) << QString::fromLatin1(kind) << int(reason); };
+    row("sql read-only", ErrorReason::ReadOnly);
+    row("sql missing table", ErrorReason::MissingTable);
+    row("sql damaged", ErrorReason::Damaged);
+    row("sql missing file", ErrorReason::CannotOpen);
+    row("sql busy", ErrorReason::Busy);
+    row("sql syntax", ErrorReason::None);
+    row("sql disk full", ErrorReason::DiskFull);
+    row("sql commit without code", ErrorReason::ReadOnly);
+    row("sqlite handle damaged", ErrorReason::Damaged);
+    row("file missing", ErrorReason::Missing);
+    row("file name too long", ErrorReason::NameTooLong);
+    row("file disk full", ErrorReason::DiskFull);
+    row("file permission", ErrorReason::Permission);
+    row("system read-only disk", ErrorReason::ReadOnly);
+    row("system other", ErrorReason::None);
+}
+
+void tst_core::errorDescriptions()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, reason);
+    if (kind == QLatin1String("file disk full") && !QFileInfo::exists(QStringLiteral("/dev/full")))
+        QSKIP("no /dev/full here");
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY2(Schema::layOutProgramFolder(dir.path(), &error), qPrintable(error));
+    const Failure failure = makeFailure(kind, dir);
+    QVERIFY2(!failure.original.isEmpty(), "no failure was made");
+    QCOMPARE(int(failure.reason), reason);
+    if (failure.reason == ErrorReason::None)
+        QCOMPARE(failure.described, failure.original);
+    else
+        QCOMPARE(failure.described, reasonText(failure.reason) + QStringLiteral("（") + failure.original + QStringLiteral("）"));
+    QCOMPARE(reasonText(failure.reason).isEmpty(), failure.reason == ErrorReason::None);
+}
+
+// The start-up's write probe tells a read-only database, and leaves a writable one as it was.
+void tst_core::writeProbeLeavesTheFile()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    const QString path = f.path("DB/MVNDB.mdb");
+    const QByteArray before = readAll(path);
+    QString error;
+    {
+        db::ScopedConnection connection(path, db::OpenMode::ReadWrite, &error);
+        QVERIFY2(connection.isOpen(), qPrintable(error));
+        QVERIFY2(db::canWrite(connection.db(), &error), qPrintable(error));
+        QVERIFY(db::canWrite(connection.db(), &error)); // and again: nothing was left begun
+    }
+    QCOMPARE(readAll(path), before);
+    QVERIFY(!QFileInfo::exists(path + "-journal"));
+
+    QVERIFY(markReadOnly(path));
+    db::ScopedConnection connection(path, db::OpenMode::ReadWrite, &error);
+    QVERIFY2(connection.isOpen(), qPrintable(error));
+    QVERIFY(!db::canWrite(connection.db(), &error));
+    QVERIFY2(error.startsWith(reasonText(ErrorReason::ReadOnly) + QStringLiteral("（attempt to write a readonly database")),
+             qPrintable(error));
 }
 
 void tst_core::plainFileNames_data()

@@ -4,12 +4,15 @@
 
 #include "core/codemeanings.h"
 #include "core/database.h"
+#include "core/errortext.h"
 #include "core/mdlmain.h"
 #include "core/singleinstance.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,10 +35,19 @@ private slots:
     void damagedDatabase();
     void unreadableCodeTable();
     void secondCopy();
+    void twoInstallationsSideBySide();
+    void twoCopiesOnOneDatabase_data();
+    void twoCopiesOnOneDatabase();
     void secondCopyWithOtherRuntimeFolder();
     void lockLeftByADeadCopy();
     void lockThatCannotBeMade();
     void writeAheadLogLeftBehind();
+    void readOnlyDatabase_data();
+    void readOnlyDatabase();
+    void busyDatabaseIsNoReadOnlyOne();
+
+private:
+    QTemporaryDir m_runtime; // the runtime folder of the copies these tests start
 };
 
 void tst_startup::showsMainWindowAfterCodeTables()
@@ -43,7 +55,7 @@ void tst_startup::showsMainWindowAfterCodeTables()
     Fixture f(false);
     QVERIFY(f.isValid());
     ScriptedPrompter prompter;
-    SingleInstance instance("tst_startup_1.lock");
+    SingleInstance instance(m_runtime.path());
     bool loadedFirst = false;
     QWidget *window = Mdlmain::StartUp(prompter, instance, [&]() -> QWidget * {
         loadedFirst = CodeMeanings().isLoaded() && CodeMeanings().member(19).size() == 13;
@@ -65,7 +77,7 @@ void tst_startup::missingDatabase()
     Fixture f(false);
     QVERIFY(QFile::remove(f.path("DB/MVNDB.mdb")));
     ScriptedPrompter prompter;
-    SingleInstance instance("tst_startup_2.lock");
+    SingleInstance instance(m_runtime.path());
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
@@ -103,7 +115,7 @@ void tst_startup::damagedDatabase()
     }
     const qint64 size = QFileInfo(path).size();
     ScriptedPrompter prompter;
-    SingleInstance instance("tst_startup_3.lock");
+    SingleInstance instance(m_runtime.path());
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
@@ -123,7 +135,7 @@ void tst_startup::unreadableCodeTable()
     }
     db::close("drop");
     ScriptedPrompter prompter;
-    SingleInstance instance("tst_startup_5.lock");
+    SingleInstance instance(m_runtime.path());
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
@@ -134,20 +146,103 @@ void tst_startup::unreadableCodeTable()
 void tst_startup::secondCopy()
 {
     Fixture f(false);
-    SingleInstance first("tst_startup_4.lock");
+    const QString database = f.path("DB/MVNDB.mdb");
+    SingleInstance first(m_runtime.path());
     QString error;
-    QCOMPARE(first.tryLock(QString(), &error), SingleInstance::Result::Locked);
+    QCOMPARE(first.tryLock(database, &error), SingleInstance::Result::Locked);
     ScriptedPrompter prompter;
-    SingleInstance second("tst_startup_4.lock");
+    SingleInstance second(m_runtime.path());
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, second, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
     QCOMPARE(prompter.texts(), QStringList{Mdlmain::SecondCopyMessage});
     QCOMPARE(prompter.shown().first().icon, Icon::Critical);
     QVERIFY(!db::MainConnection().isOpen());
-    // The first copy still holds its lock.
-    QCOMPARE(first.tryLock(QString(), &error), SingleInstance::Result::Locked);
-    QCOMPARE(second.tryLock(QString(), &error), SingleInstance::Result::OtherCopy);
+    // The first copy still holds its locks.
+    QCOMPARE(first.tryLock(database, &error), SingleInstance::Result::Locked);
+    QCOMPARE(second.tryLock(database, &error), SingleInstance::Result::OtherCopy);
+}
+
+// Another process runs on installation A: a copy on installation B starts beside it, a copy on A
+// is refused, by the runtime lock of the same user and by the lock beside the database alike.
+void tst_startup::twoInstallationsSideBySide()
+{
+    Fixture a(false), b(false);
+    QVERIFY(a.isValid() && b.isValid());
+    const QString databaseA = a.path("DB/MVNDB.mdb");
+    int ready[2], done[2];
+    QVERIFY(::pipe(ready) == 0 && ::pipe(done) == 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ready[0]);
+        ::close(done[1]);
+        SingleInstance other(m_runtime.path());
+        QString error;
+        const char held = other.tryLock(databaseA, &error) == SingleInstance::Result::Locked ? 'y' : 'n';
+        (void)!::write(ready[1], &held, 1);
+        char end;
+        (void)!::read(done[0], &end, 1); // until the parent closes its end
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(done[0]);
+    char held = 0;
+    QCOMPARE(::read(ready[0], &held, 1), ssize_t(1));
+    ::close(ready[0]);
+    auto finish = qScopeGuard([&] {
+        ::close(done[1]);
+        ::waitpid(child, nullptr, 0);
+    });
+    QCOMPARE(held, 'y');
+
+    ScriptedPrompter prompter;
+    SingleInstance onB(m_runtime.path());
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, onB, [] { return new QWidget; }));
+    QVERIFY(window);
+    QVERIFY(prompter.shown().isEmpty());
+    window.reset();
+    db::close(QLatin1String(db::MainConnectionName));
+
+    QString error;
+    SingleInstance onA(m_runtime.path());
+    QCOMPARE(onA.tryLock(databaseA, &error), SingleInstance::Result::OtherCopy);
+    QTemporaryDir otherRuntime;
+    SingleInstance onAElsewhere(otherRuntime.path());
+    QCOMPARE(onAElsewhere.tryLock(databaseA, &error), SingleInstance::Result::OtherCopy);
+}
+
+void tst_startup::twoCopiesOnOneDatabase_data()
+{
+    QTest::addColumn<QString>("name"); // how the second copy names the first one's database
+    QTest::addColumn<bool>("sameUser"); // both copies share the runtime folder
+    for (const bool sameUser : {true, false}) {
+        const char *who = sameUser ? "same runtime folder" : "other runtime folder";
+        QTest::addRow("%s, same path", who) << "DB/MVNDB.mdb" << sameUser;
+        QTest::addRow("%s, through ..", who) << "Photo/../DB/MVNDB.mdb" << sameUser;
+        QTest::addRow("%s, through a linked folder", who) << "link/MVNDB.mdb" << sameUser;
+    }
+}
+
+// However the second copy names the database, it meets the first copy's locks: the runtime lock
+// when they share the runtime folder, else the lock beside the database.
+void tst_startup::twoCopiesOnOneDatabase()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, sameUser);
+    Fixture f(false);
+    QVERIFY(QFile::link(f.path("DB"), f.path("link")));
+    const QString database = f.path("DB/MVNDB.mdb");
+    QString error;
+    SingleInstance first(m_runtime.path());
+    QCOMPARE(first.tryLock(database, &error), SingleInstance::Result::Locked);
+    QTemporaryDir otherRuntime;
+    SingleInstance second(sameUser ? m_runtime.path() : otherRuntime.path());
+    QCOMPARE(second.tryLock(f.path(name), &error), SingleInstance::Result::OtherCopy);
+    QCOMPARE(SingleInstance::runtimeLockName(f.path(name)), SingleInstance::runtimeLockName(database));
+    QCOMPARE(QDir(otherRuntime.path()).entryList(QDir::Files), QStringList{}); // a refused copy holds no lock
+    // Another installation's database has a runtime lock of its own.
+    Fixture other(false);
+    QVERIFY(SingleInstance::runtimeLockName(other.path("DB/MVNDB.mdb")) != SingleInstance::runtimeLockName(database));
 }
 
 // A copy started with another runtime folder (another XDG_RUNTIME_DIR, another user) meets the
@@ -157,13 +252,13 @@ void tst_startup::secondCopyWithOtherRuntimeFolder()
     Fixture f(false);
     QTemporaryDir runtimeA, runtimeB;
     ScriptedPrompter prompter;
-    SingleInstance first("mavren.lock", runtimeA.path());
+    SingleInstance first(runtimeA.path());
     QWidget *window = Mdlmain::StartUp(prompter, first, [] { return new QWidget; });
     QVERIFY(window);
     delete window;
     db::close(QLatin1String(db::MainConnectionName));
 
-    SingleInstance second("mavren.lock", runtimeB.path());
+    SingleInstance second(runtimeB.path());
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, second, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
@@ -189,7 +284,7 @@ void tst_startup::lockLeftByADeadCopy()
 
     QTemporaryDir runtime;
     ScriptedPrompter prompter;
-    SingleInstance instance("mavren.lock", runtime.path());
+    SingleInstance instance(runtime.path());
     QWidget *window = Mdlmain::StartUp(prompter, instance, [] { return new QWidget; });
     QVERIFY(window);
     delete window;
@@ -209,12 +304,12 @@ void tst_startup::lockThatCannotBeMade()
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
     ScriptedPrompter prompter;
-    SingleInstance instance("mavren.lock", dir.filePath("file/runtime"));
+    SingleInstance instance(dir.filePath("file/runtime"));
     bool created = false;
     QVERIFY(!Mdlmain::StartUp(prompter, instance, [&] { created = true; return new QWidget; }));
     QVERIFY(!created);
     QCOMPARE(prompter.shown().size(), 1);
-    QVERIFY2(prompter.lastText().startsWith("无法建立锁文件“" + dir.filePath("file/runtime/mavren.lock") + "”"),
+    QVERIFY2(prompter.lastText().startsWith("无法建立锁文件“" + dir.filePath("file/runtime/") + SingleInstance::runtimeLockName(f.path("DB/MVNDB.mdb")) + "”"),
              qPrintable(prompter.lastText()));
     QCOMPARE(prompter.shown().first().icon, Icon::Critical);
     QVERIFY(!db::MainConnection().isOpen());
@@ -243,7 +338,7 @@ void tst_startup::writeAheadLogLeftBehind()
     QVERIFY(QFile::remove(main) && QFile::rename(kept, main) && QFile::rename(kept + "-wal", main + "-wal"));
 
     ScriptedPrompter prompter;
-    SingleInstance instance("tst_startup_wal.lock");
+    SingleInstance instance(m_runtime.path());
     std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
     QVERIFY(window);
     QSqlQuery q(db::MainConnection());
@@ -252,6 +347,91 @@ void tst_startup::writeAheadLogLeftBehind()
     QVERIFY(q.exec("select MVN_NAME from mavren") && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("日志"));
     QVERIFY(!QFileInfo::exists(main + "-wal"));
+}
+
+void tst_startup::readOnlyDatabase_data()
+{
+    QTest::addColumn<QString>("made"); // what cannot be written
+    QTest::newRow("file") << "file";
+    QTest::newRow("folder") << "folder";
+}
+
+// A database that cannot be written is told once, over the main window, and the program goes on for
+// reading; a later write is told with the same reason.
+void tst_startup::readOnlyDatabase()
+{
+    QFETCH(QString, made);
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    const QString path = f.path("DB/MVNDB.mdb");
+    const bool root = ::geteuid() == 0;
+    if (made == "folder" && root)
+        QSKIP("the owner of every folder writes into read-only ones");
+    if (made == "file") {
+        if (root) { // chmod does not keep root out: the header asks for a newer writer instead
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(18) && file.write("\x03", 1) == 1);
+        }
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    } else {
+        QVERIFY(QFile::setPermissions(f.path("DB"), QFile::ReadOwner | QFile::ExeOwner));
+    }
+    auto restore = qScopeGuard([&] {
+        QFile::setPermissions(f.path("DB"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    });
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    ScriptedPrompter prompter;
+    SingleInstance instance(m_runtime.path());
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(prompter.shown().size(), 1);
+    const auto told = prompter.shown().first();
+    const QString lead = Mdlmain::ReadOnlyMessage.arg(path, reasonText(ErrorReason::ReadOnly) + "（");
+    QVERIFY2(told.text.startsWith(lead.left(lead.indexOf('\n'))), qPrintable(told.text));
+    QVERIFY2(told.text.contains("attempt to write a readonly database"), qPrintable(told.text));
+    QCOMPARE(told.icon, Icon::Exclamation);
+    QCOMPARE(told.title, MessageTitle);
+
+    // Reading goes on; a write is refused with the reason first and the driver's text after it.
+    QVERIFY(CodeMeanings().isLoaded());
+    QVERIFY(db::scalar(db::MainConnection(), Statement("select count(*) from field")).value_or(0).toInt() > 0);
+    QString error;
+    QVERIFY(!db::exec(db::MainConnection(), Statement("delete from field"), &error));
+    QVERIFY2(error.startsWith(reasonText(ErrorReason::ReadOnly) + "（attempt to write a readonly database"),
+             qPrintable(error));
+    QCOMPARE(prompter.shown().size(), 1);
+    window.reset();
+    db::close(QLatin1String(db::MainConnectionName));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+}
+
+// A database that another program is writing to at start-up is busy, not read-only: nothing is told.
+void tst_startup::busyDatabaseIsNoReadOnlyOne()
+{
+    Fixture f(false);
+    QVERIFY(f.isValid());
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        writer.setDatabaseName(f.path("DB/MVNDB.mdb"));
+        QVERIFY(writer.open());
+        QVERIFY(QSqlQuery(writer).exec("begin immediate"));
+        ScriptedPrompter prompter;
+        SingleInstance instance(m_runtime.path());
+        std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+        QVERIFY(window);
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
+        QSqlQuery(writer).exec("rollback");
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
 }
 
 QTEST_MAIN(tst_startup)

@@ -2,6 +2,7 @@
 
 #include "core/codemeanings.h"
 #include "core/database.h"
+#include "core/errortext.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
 
@@ -129,7 +130,7 @@ public:
         const QFileInfo info(path);
         if (!info.isFile()) {
             if (error)
-                *error = QStringLiteral("%1: no such database file").arg(path);
+                *error = describeSystemError(ENOENT, path);
             return;
         }
         // mode=rw: attaching must never create the file.

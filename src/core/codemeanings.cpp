@@ -2,6 +2,7 @@
 
 #include "convert.h"
 #include "database.h"
+#include "errortext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,7 +21,7 @@ bool CodeDictionary::load(const QSqlDatabase &db, QString *error)
         const QString table = tableName(n);
         auto fail = [&](const QSqlQuery &query) {
             if (error)
-                *error = QStringLiteral("代码表%1无法读取：%2").arg(table, query.lastError().text());
+                *error = QStringLiteral("代码表%1无法读取：%2").arg(table, describeError(query.lastError()));
             return false;
         };
         QSqlQuery size(db);

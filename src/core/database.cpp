@@ -1,10 +1,13 @@
 #include "database.h"
 
+#include "errortext.h"
+
 #include <QAtomicInt>
 
 #include <QFileInfo>
 #include <QSqlError>
 #include <QUrl>
+#include <cerrno>
 
 QString quoteName(const QString &name)
 {
@@ -21,7 +24,7 @@ bool open(const QString &connectionName, const QString &path, OpenMode mode, QSt
     const QFileInfo info(path);
     if (!info.isFile() || !info.isReadable()) {
         if (error)
-            *error = QStringLiteral("%1: no such database file").arg(path);
+            *error = describeSystemError(!info.exists() ? ENOENT : info.isFile() ? EACCES : EISDIR, path);
         return false;
     }
     {
@@ -35,7 +38,7 @@ bool open(const QString &connectionName, const QString &path, OpenMode mode, QSt
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         database.setConnectOptions(options);
         bool ok = database.open();
-        QString failure = ok ? QString() : database.lastError().text();
+        QString failure = ok ? QString() : describeError(database.lastError());
         if (ok) {
             // A damaged file opens; the first read tells.
             QSqlQuery probe(database);
@@ -43,7 +46,7 @@ bool open(const QString &connectionName, const QString &path, OpenMode mode, QSt
             for (qsizetype k = 0; ok && k < tables.size(); ++k)
                 ok = probe.exec(QStringLiteral("select * from %1 limit 0").arg(quoteName(tables.at(k))));
             if (!ok)
-                failure = probe.lastError().text();
+                failure = describeError(probe.lastError());
         }
         if (ok)
             return true;
@@ -89,7 +92,7 @@ bool prepare(QSqlQuery &query, const Statement &statement, QString *error)
 {
     if (!query.prepare(statement.text)) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return false;
     }
     for (int i = 0; i < statement.values.size(); ++i)
@@ -104,7 +107,7 @@ bool select(QSqlQuery &query, const Statement &statement, QString *error)
         return false;
     if (!query.exec()) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return false;
     }
     return true;
@@ -117,7 +120,7 @@ bool exec(const QSqlDatabase &db, const Statement &statement, QString *error, in
         return false;
     if (!query.exec()) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return false;
     }
     if (rowsAffected)
@@ -133,12 +136,31 @@ std::optional<QVariant> scalar(const QSqlDatabase &db, const Statement &statemen
         return std::nullopt;
     if (!query.exec()) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return std::nullopt;
     }
     if (!query.next())
         return std::nullopt;
     return query.value(0);
+}
+
+bool canWrite(const QSqlDatabase &db, QString *error)
+{
+    QSqlQuery query(db);
+    const bool begun = query.exec(QStringLiteral("begin immediate"));
+    bool ok = begun && query.exec(QStringLiteral("pragma user_version")) && query.next();
+    const int version = ok ? query.value(0).toInt() : 0;
+    // Setting the header's own value writes its page, through the journal, and changes nothing.
+    ok = ok && query.exec(QStringLiteral("pragma user_version = %1").arg(version));
+    const QSqlError failure = query.lastError();
+    query.finish();
+    if (begun)
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+    if (ok || errorReason(failure) == ErrorReason::Busy)
+        return true;
+    if (error)
+        *error = describeError(failure);
+    return false;
 }
 
 bool execScript(const QSqlDatabase &db, const QString &script, QString *error)
@@ -155,7 +177,7 @@ bool execScript(const QSqlDatabase &db, const QString &script, QString *error)
             QSqlQuery query(db);
             if (!query.exec(current)) {
                 if (error)
-                    *error = query.lastError().text() + QStringLiteral(" in: ") + current.left(200);
+                    *error = describeError(query.lastError()) + QStringLiteral(" in: ") + current.left(200);
                 return false;
             }
             current.clear();
@@ -170,7 +192,7 @@ Transaction::Transaction(const QSqlDatabase &db, QString *error) : m_db(db)
 {
     m_active = m_db.transaction();
     if (!m_active && error)
-        *error = m_db.lastError().text();
+        *error = describeError(m_db.lastError());
 }
 
 Transaction::~Transaction()
@@ -188,7 +210,7 @@ bool Transaction::commit(QString *error)
     }
     if (!m_db.commit()) {
         if (error)
-            *error = m_db.lastError().text();
+            *error = describeError(m_db.lastError());
         return false; // the destructor rolls back
     }
     m_active = false;

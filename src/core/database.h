@@ -57,6 +57,11 @@ QSqlDatabase MainConnection();
 std::optional<QVariant> scalar(const QSqlDatabase &db, const Statement &statement,
                                QString *error = nullptr);
 
+// Whether a write would go through now: one is begun and rolled back, so that a read-only file,
+// a folder where no journal can be made and a full disk all tell, and the file is left as it was.
+// A database that another program is writing to at that moment counts as writable.
+[[nodiscard]] bool canWrite(const QSqlDatabase &db, QString *error);
+
 // Runs a script of statements separated by ';' at line ends (the installation's SQL files).
 [[nodiscard]] bool execScript(const QSqlDatabase &db, const QString &script, QString *error);
 

@@ -1,5 +1,6 @@
 #include "dbrecord.h"
 
+#include "errortext.h"
 #include "prompter.h"
 
 #include <QSqlError>
@@ -79,7 +80,7 @@ std::optional<QStringList> dbRecord::GetFieldsName(const QString &Table, const Q
     QSqlQuery query(Conection);
     if (!query.exec(QStringLiteral("select * from ") + quoteName(Table) + QStringLiteral(" limit 0"))) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return std::nullopt;
     }
     const QSqlRecord record = query.record();
@@ -106,7 +107,7 @@ std::optional<QList<QVariantList>> dbRecord::GetRows(const Statement &sqlstring,
     }
     if (query.lastError().isValid()) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return std::nullopt;
     }
     return rows;

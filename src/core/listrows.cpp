@@ -1,6 +1,7 @@
 #include "listrows.h"
 
 #include "database.h"
+#include "errortext.h"
 #include "sqlitecursor.h"
 
 #include <QSqlError>
@@ -365,7 +366,7 @@ std::optional<std::vector<qint64>> TableRows::keysWhere(int column, const QVaria
     while (query.next())
         keys.push_back(query.value(0).toLongLong());
     if (query.lastError().isValid()) {
-        setError(error, query.lastError().text());
+        setError(error, describeError(query.lastError()));
         return std::nullopt;
     }
     return keys;

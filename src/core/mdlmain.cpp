@@ -7,7 +7,6 @@
 #include "singleinstance.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QWidget>
 
 namespace Mdlmain {
@@ -47,13 +46,10 @@ void InitCompareOperators() { compareOperators = {QStringLiteral("="), QStringLi
 
 QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::function<QWidget *()> &createMainWindow)
 {
-    // The lock beside the database refuses a copy that another runtime folder or user would let
-    // through. Without the folder there is no database either, which the open then tells.
+    // Without the database's folder there is no database either, which the open then tells.
     const QString database = DatabasePath();
-    const QString databaseLock
-        = QFileInfo(database).absoluteDir().exists() ? database + QStringLiteral(".lock") : QString();
     QString error;
-    switch (instance.tryLock(databaseLock, &error)) {
+    switch (instance.tryLock(database, &error)) {
     case SingleInstance::Result::OtherCopy:
         prompter.message(SecondCopyMessage, MessageTitle, Icon::Critical, Buttons::Ok);
         return nullptr;
@@ -78,8 +74,13 @@ QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::funct
         return nullptr;
     }
     QWidget *window = createMainWindow();
-    if (window)
-        window->show();
+    if (!window)
+        return nullptr;
+    window->show();
+    // Told now, over the main window, rather than by every later write.
+    if (!db::canWrite(db::MainConnection(), &error))
+        prompter.message(ReadOnlyMessage.arg(QDir::toNativeSeparators(database), error), MessageTitle,
+                         Icon::Exclamation, Buttons::Ok);
     return window;
 }
 

@@ -30,9 +30,14 @@ void InitCompareOperators();
 inline const QString SecondCopyMessage = QStringLiteral(
     "Lirestan的一个副本正在运行中，请从系统监视器中结束“mavren”进程后再运行本程序");
 
-// Refuses a second copy (by the runtime lock and the lock beside the database), opens
+// Told once at start-up when the main database cannot be written: %1 the database, %2 why.
+inline const QString ReadOnlyMessage = QStringLiteral(
+    "数据库“%1”不能写入：%2\n本程序仍可查看数据，但所做的修改都不能保存。");
+
+// Refuses a second copy on the database (by its runtime lock and the lock beside it), opens
 // MainConnection, fills the operator tables, loads the code tables and shows the window that
-// `createMainWindow` makes. Answers that window, or nullptr when the program must end.
+// `createMainWindow` makes; a database that cannot be written is told then, and the program goes
+// on for reading. Answers that window, or nullptr when the program must end.
 QWidget *StartUp(IPrompter &prompter, SingleInstance &instance,
                  const std::function<QWidget *()> &createMainWindow);
 

@@ -1,5 +1,7 @@
 #include "preparedstatements.h"
 
+#include "errortext.h"
+
 #include <QSqlError>
 
 QSqlQuery *PreparedStatements::run(const Statement &statement, QString *error, int *rowsAffected)
@@ -14,7 +16,7 @@ QSqlQuery *PreparedStatements::run(const Statement &statement, QString *error, i
         fresh.setForwardOnly(true);
         if (!fresh.prepare(statement.text)) {
             if (error)
-                *error = fresh.lastError().text();
+                *error = describeError(fresh.lastError());
             return nullptr;
         }
         if (m_queries.size() < Limit) {
@@ -28,7 +30,7 @@ QSqlQuery *PreparedStatements::run(const Statement &statement, QString *error, i
         query->bindValue(i, statement.values.at(i));
     if (!query->exec()) {
         if (error)
-            *error = query->lastError().text();
+            *error = describeError(query->lastError());
         return nullptr;
     }
     if (rowsAffected)

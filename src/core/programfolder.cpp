@@ -1,5 +1,7 @@
 #include "programfolder.h"
 
+#include "errortext.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,6 @@
 #include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -25,7 +26,7 @@ QString &rootPath()
 
 QString systemError(const QString &path, int code)
 {
-    return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(code)));
+    return describeSystemError(code, path);
 }
 
 // A regular file opened for reading, with its identity on disk.
@@ -61,7 +62,7 @@ std::optional<RegularFile> openRegular(const QString &path, PhotoStore::Links li
     if (!opened.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, opened.file->errorString());
+            *error = describeError(*opened.file, path);
         return std::nullopt;
     }
     return opened;
@@ -84,7 +85,7 @@ bool writeReplace(QFile &in, const QString &from, const QString &to, QString *er
                        + QStringLiteral(".XXXXXX"));
     if (!out.open()) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(to, out.errorString());
+            *error = describeError(out, to);
         return false;
     }
     struct stat existing = {};
@@ -103,18 +104,18 @@ bool writeReplace(QFile &in, const QString &from, const QString &to, QString *er
             break;
         if (out.write(chunk) != chunk.size()) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(to, out.errorString());
+                *error = describeError(out, to);
             return false;
         }
     }
     if (in.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(from, in.errorString());
+            *error = describeError(in, from);
         return false;
     }
     if (!out.flush() || ::fsync(out.handle()) != 0) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(to, out.errorString());
+            *error = describeError(out, to);
         return false;
     }
     if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(to).constData()) != 0) {
@@ -228,7 +229,7 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
         return false;
     if (!QFile::remove(from)) {
         if (error)
-            *error = QStringLiteral("%1: could not be removed").arg(from);
+            *error = describeSystemError(errno, from);
         return false;
     }
     return true;
@@ -310,7 +311,7 @@ bool readPhoto(Folder folder, const QString &id, std::optional<QByteArray> *byte
     QByteArray all = source->file->readAll();
     if (source->file->error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, source->file->errorString());
+            *error = describeError(*source->file, path);
         return false;
     }
     *bytes = std::move(all);

@@ -1,6 +1,8 @@
 #include "singleinstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -12,7 +14,7 @@ std::unique_ptr<QLockFile> lockAt(const QString &path)
     return lock;
 }
 
-SingleInstance::Result take(QLockFile &lock, const QString &path, QString *error)
+SingleInstance::Result take(QLockFile &lock, QString *error)
 {
     if (lock.isLocked() || lock.tryLock(0))
         return SingleInstance::Result::Locked;
@@ -22,28 +24,61 @@ SingleInstance::Result take(QLockFile &lock, const QString &path, QString *error
         const QString reason
             = lock.error() == QLockFile::PermissionError ? QStringLiteral("没有写入权限") : QStringLiteral("无法创建文件");
         *error = QStringLiteral("无法建立锁文件“%1”（%2），不能确认本程序没有另一个副本在运行，请检查后再运行本程序。")
-                     .arg(QDir::toNativeSeparators(path), reason);
+                     .arg(QDir::toNativeSeparators(lock.fileName()), reason);
     }
     return SingleInstance::Result::Failed;
 }
 
-} // namespace
-
-SingleInstance::SingleInstance(const QString &name, const QString &folder)
+// The path that names the file itself; for a file not there (yet), its folder's canonical path.
+QString ownPath(const QString &database)
 {
-    QString dir = folder.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) : folder;
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    m_lock = lockAt(QDir(dir).filePath(name));
+    const QFileInfo info(database);
+    const QString canonical = info.canonicalFilePath();
+    if (!canonical.isEmpty())
+        return canonical;
+    const QString folder = info.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : folder + QLatin1Char('/') + info.fileName();
 }
 
-SingleInstance::Result SingleInstance::tryLock(const QString &databaseLock, QString *error)
+} // namespace
+
+SingleInstance::SingleInstance(const QString &folder) : m_folder(folder)
 {
-    const Result runtime = take(*m_lock, m_lock->fileName(), error);
-    if (runtime != Result::Locked || databaseLock.isEmpty())
+    if (m_folder.isEmpty())
+        m_folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (m_folder.isEmpty())
+        m_folder = QDir::tempPath();
+}
+
+QString SingleInstance::runtimeLockName(const QString &database)
+{
+    const QByteArray hash = QCryptographicHash::hash(ownPath(database).toUtf8(), QCryptographicHash::Sha256);
+    return QStringLiteral("mavren-%1.lock").arg(QString::fromLatin1(hash.toHex().left(32)));
+}
+
+QString SingleInstance::databaseLockPath(const QString &database) { return database + QStringLiteral(".lock"); }
+
+SingleInstance::Result SingleInstance::tryLock(const QString &database, QString *error)
+{
+    const QString runtimeLock = QDir(m_folder).filePath(runtimeLockName(database));
+    if (!m_lock || m_lock->fileName() != runtimeLock) {
+        QDir().mkpath(m_folder);
+        m_lock = lockAt(runtimeLock);
+    }
+    const Result runtime = take(*m_lock, error);
+    if (runtime != Result::Locked || !QFileInfo(database).absoluteDir().exists())
         return runtime;
-    if (!m_databaseLock || m_databaseLock->fileName() != databaseLock)
-        m_databaseLock = lockAt(databaseLock);
-    return take(*m_databaseLock, databaseLock, error);
+    const QString besideLock = databaseLockPath(database);
+    if (!m_databaseLock || m_databaseLock->fileName() != besideLock)
+        m_databaseLock = lockAt(besideLock);
+    QString besideError;
+    const Result beside = take(*m_databaseLock, &besideError);
+    // A folder that cannot be written: the runtime lock alone keeps this user's copies apart.
+    if (beside == Result::Failed && m_databaseLock->error() == QLockFile::PermissionError)
+        return Result::Locked;
+    if (beside == Result::Failed && error)
+        *error = besideError;
+    if (beside != Result::Locked)
+        m_lock->unlock(); // a refused copy holds nothing
+    return beside;
 }

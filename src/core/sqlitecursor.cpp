@@ -1,6 +1,7 @@
 #include "sqlitecursor.h"
 
 #include "database.h"
+#include "errortext.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -90,8 +91,9 @@ void SqliteCursor::setDirectReads(bool on)
 QString SqliteCursor::errorText() const
 {
     if (!m_db)
-        return m_query ? m_query->lastError().text() : m_connection.lastError().text();
-    return QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(m_db)));
+        return m_query ? describeError(m_query->lastError()) : describeError(m_connection.lastError());
+    return describeSqliteError(sqlite3_extended_errcode(m_db),
+                               QString::fromUtf16(static_cast<const char16_t *>(sqlite3_errmsg16(m_db))));
 }
 
 bool SqliteCursor::exec(const Statement &statement, QString *error)

@@ -3,6 +3,7 @@
 #include "docx.h"
 #include "officelock.h"
 
+#include "core/errortext.h"
 #include "core/mainhost.h"
 #include "core/programfolder.h"
 #include "core/schema.h"
@@ -87,7 +88,7 @@ std::optional<QByteArray> readTemplate(const QString &fileName, docx::Document *
         bytes = file.readAll();
     if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("无法读取模板文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("无法读取模板文件“%1”：%2").arg(QDir::toNativeSeparators(path), describeError(file));
         return std::nullopt;
     }
     QString why;

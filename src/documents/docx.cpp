@@ -1,5 +1,7 @@
 #include "docxdata.h"
 
+#include "core/errortext.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -374,7 +376,7 @@ bool Document::load(const QString &path, QString *error)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), describeError(file));
         return false;
     }
     QString why;

@@ -1,6 +1,8 @@
 // The zip container of a package, and the writing of a package to disk.
 #include "docxdata.h"
 
+#include "core/errortext.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -145,7 +147,7 @@ bool writeFile(const QString &path, const QByteArray &bytes, QString *error)
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), file.errorString());
+            *error = QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), describeError(file));
         file.cancelWriting();
         return false;
     }
@@ -175,7 +177,7 @@ bool packFolder(const QString &folder, const QString &docxPath, QString *error)
         QFile file(root.filePath(name));
         if (!file.open(QIODevice::ReadOnly)) {
             if (error)
-                *error = QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+                *error = describeError(file, file.fileName());
             return false;
         }
         parts.push_back(Part{name, {}, FixedTime});

@@ -2,6 +2,7 @@
 
 #include "core/codemeanings.h"
 #include "core/convert.h"
+#include "core/errortext.h"
 #include "core/listcontrol.h"
 #include "panels/panelwork.h"
 
@@ -28,7 +29,7 @@ bool readFailed(const QSqlQuery &query, QString *error)
     if (!query.lastError().isValid())
         return false;
     if (error)
-        *error = query.lastError().text();
+        *error = describeError(query.lastError());
     return true;
 }
 

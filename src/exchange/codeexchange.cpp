@@ -1,6 +1,7 @@
 #include "codeexchange.h"
 
 #include "core/database.h"
+#include "core/errortext.h"
 #include "core/preparedstatements.h"
 #include "core/prompter.h"
 
@@ -70,7 +71,7 @@ bool readCodeTable(const QSqlDatabase &db, const QString &table, QList<CodeRow> 
     }
     if (query.lastError().isValid()) {
         if (error)
-            *error = query.lastError().text();
+            *error = describeError(query.lastError());
         return false;
     }
     return true;

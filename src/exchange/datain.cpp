@@ -10,6 +10,7 @@
 #include "core/clipid.h"
 #include "core/database.h"
 #include "core/dbrecord.h"
+#include "core/errortext.h"
 #include "core/mainhost.h"
 #include "core/preparedstatements.h"
 #include "core/programfolder.h"
@@ -147,7 +148,7 @@ public:
             return std::nullopt;
         if (!query->next()) {
             if (error)
-                *error = query->lastError().text();
+                *error = describeError(query->lastError());
             return std::nullopt;
         }
         const bool found = query->value(0).toInt() > 0;
@@ -278,7 +279,7 @@ std::optional<ExchangeRows> readExchange(const QSqlDatabase &exchange, QString *
             content.rows.append(std::move(row));
         }
         if (query.lastError().isValid()) {
-            *problem = SelectionError + QStringLiteral("\n所选数据库的专家表无法读取：") + query.lastError().text();
+            *problem = SelectionError + QStringLiteral("\n所选数据库的专家表无法读取：") + describeError(query.lastError());
             return std::nullopt;
         }
     }

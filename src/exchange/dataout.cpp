@@ -7,6 +7,7 @@
 
 #include "core/database.h"
 #include "core/dbrecord.h"
+#include "core/errortext.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
 #include "core/preparedstatements.h"
@@ -38,7 +39,7 @@ std::optional<QVariantList> mainRecord(PreparedStatements &main, const QString &
         return std::nullopt;
     if (!query->next()) {
         if (query->lastError().isValid() && error)
-            *error = query->lastError().text();
+            *error = describeError(query->lastError());
         return std::nullopt;
     }
     QVariantList row;

@@ -5,6 +5,7 @@
 #include "core/appstate.h"
 #include "core/database.h"
 #include "core/dbrecord.h"
+#include "core/errortext.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
 #include "core/preparedstatements.h"
@@ -94,7 +95,7 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, QString *error)
             }
             if (read->lastError().isValid()) {
                 if (error)
-                    *error = read->lastError().text();
+                    *error = describeError(read->lastError());
                 return false;
             }
             for (const QVariantList &row : rows) {

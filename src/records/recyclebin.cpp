@@ -4,6 +4,7 @@
 
 #include "core/database.h"
 #include "core/dbrecord.h"
+#include "core/errortext.h"
 #include "core/listcontrol.h"
 #include "core/preparedstatements.h"
 #include "core/programfolder.h"
@@ -166,12 +167,12 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
             return false;
         if (!left->next()) {
             if (error)
-                *error = left->lastError().text();
+                *error = describeError(left->lastError());
             return false;
         }
         if (left->value(0).toInt() == 0 && binPhotos.hasPhoto(id) && !QFile::remove(*binPhotos.photoPath(id))) {
             if (error)
-                *error = *binPhotos.photoPath(id) + QStringLiteral(": could not be removed");
+                *error = describeSystemError(errno, *binPhotos.photoPath(id));
             return false;
         }
     }
