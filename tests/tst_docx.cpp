@@ -3,7 +3,12 @@
 #include "support/docxbuild.h"
 #include "support/office.h"
 
+#include "core/progress.h"
+#include "core/schema.h"
 #include "documents/docx.h"
+#include "documents/recommendationform.h"
+#include "documents/reportdocument.h"
+#include "documents/summaries.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -286,6 +291,8 @@ private slots:
     void templatesKeepTheSchemaOrder_data();
     void templatesKeepTheSchemaOrder();
     void wordProcessorReadsEveryEdit();
+    void templatesSurviveAWordProcessor_data();
+    void templatesSurviveAWordProcessor();
 };
 
 void tst_docx::addressing_data()
@@ -1020,6 +1027,132 @@ void tst_docx::wordProcessorReadsEveryEdit()
         QVERIFY2(text->contains(QString::fromUtf8(expected)), qPrintable(*text));
     QCOMPARE(text->count(QStringLiteral("Section caption")), 3);
     QVERIFY(text->count(QChar('\f')) >= 1); // a new page between the two copies
+}
+
+namespace {
+
+// What a filled document shows: its first paragraph, then every cell of each table of the body
+// (a picture marked), row by row.
+QStringList shownCells(const QString &path)
+{
+    docx::Document doc;
+    QString error;
+    if (!doc.load(path, &error))
+        return {error};
+    const auto xml = documentPart(doc);
+    const pugi::xml_node body = xml->select_node("//w:body").node();
+    QStringList shown{doc.text().section(QLatin1Char('\n'), 0, 0)};
+    int t = 0;
+    for (pugi::xml_node tbl = body.child("w:tbl"); tbl; tbl = tbl.next_sibling("w:tbl")) {
+        ++t;
+        int r = 0;
+        for (pugi::xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+            ++r;
+            int c = 0;
+            for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+                ++c;
+                QString text = doc.table(t).cell(r, c).text();
+                if (tc.select_node(".//w:drawing"))
+                    text += QStringLiteral("[picture]");
+                shown.append(QStringLiteral("%1:%2,%3 %4").arg(t).arg(r).arg(c).arg(text));
+            }
+        }
+    }
+    return shown;
+}
+
+// The record for the recommendation form, in mavren's column order: each text column holds its
+// own name, so that a cell that lands elsewhere shows.
+QVariantList formRecord()
+{
+    QVariantList record;
+    for (const QString &column : Schema::mavrenColumns()) {
+        if (column.startsWith(QLatin1String("CODE_")) || column == QLatin1String("KXYS"))
+            record.append(1);
+        else if (column == QLatin1String("MVN_BIRTH") || column == QLatin1String("GRD_TIME"))
+            record.append(1960);
+        else
+            record.append(QStringLiteral("值 %1").arg(column));
+    }
+    return record;
+}
+
+// Fills template `kind`, found at `source`, into `output` as the program fills it.
+bool fillTemplate(const QString &kind, const QString &source, const QString &output, QString *error)
+{
+    ProgressValue bar, panelBar;
+    docx::Document doc;
+    const QStringList row{"1", QStringLiteral("王五"), QStringLiteral("男"), "1960-7", QStringLiteral("清华大学"),
+                          QStringLiteral("教授"), QStringLiteral("1、核物理\r\n2、力学"), "139", "010-1", "010-2"};
+    if (kind == QLatin1String("ZJTJ")) {
+        const auto photo = docx::readPicture(imageBytes("PNG", QSize(60, 80)), error);
+        return photo && doc.load(source, error) && documents::fillRecommendationForm(doc, formRecord(), photo, error)
+               && doc.save(output, error);
+    }
+    if (kind == QLatin1String("TJZJHZ")) {
+        return doc.load(source, error)
+               && documents::fillRecommendedSummary(doc, {row, QStringList(row).replaceInStrings("1", "2")}, bar,
+                                                    error)
+               && doc.save(output, error);
+    }
+    if (kind == QLatin1String("ZJHZPS")) {
+        documents::PanelSummary summary;
+        summary.title = QStringLiteral("第一评审委员会");
+        summary.chairs = {row + QStringList{QStringLiteral("评委会主任")}, row + QStringList{QStringLiteral("副主任")}};
+        summary.groups = {{2, QStringLiteral("第二组"), {row}}, {5, QStringLiteral("第五组"), {row, row}}};
+        return doc.load(source, error) && documents::fillPanelSummary(doc, summary, bar, panelBar, error)
+               && doc.save(output, error);
+    }
+    const std::vector<QStringList> records{{"1", QStringLiteral("王五"), QStringLiteral("清华大学")},
+                                           {"2", QStringLiteral("李四"), QStringLiteral("浙江大学")}};
+    if (kind == QLatin1String("sample")) { // the wizard's build, then the generator's fill
+        const QString built = output + QStringLiteral(".template.docx");
+        return report::buildReportTemplate(source, built, QStringLiteral("报表标题"),
+                                           {QStringLiteral("姓名"), QStringLiteral("工作单位")}, error)
+               && report::writeReport(built, records, output, error);
+    }
+    return report::writeReport(source, records, output, error); // a report's own template
+}
+
+} // namespace
+
+// Each installed template, opened and saved once by LibreOffice as Word would save it, still
+// takes the same texts into the same cells; so does a report's template that the user laid out
+// there.
+void tst_docx::templatesSurviveAWordProcessor_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"ZJTJ", "TJZJHZ", "ZJHZPS", "sample", "report template"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_docx::templatesSurviveAWordProcessor()
+{
+    SKIP_WITHOUT_OFFICE();
+    QFETCH(QString, kind);
+    Scratch scratch;
+    QVERIFY(QDir().mkpath(scratch.path("resaved")));
+    QString error;
+    QString original = scratch.path(kind + QStringLiteral(".docx"));
+    if (kind == QLatin1String("report template")) {
+        QVERIFY2(docx::packFolder(testdocx::templateSource("sample"), scratch.path("sample.docx"), &error),
+                 qPrintable(error));
+        QVERIFY2(report::buildReportTemplate(scratch.path("sample.docx"), original, QStringLiteral("报表标题"),
+                                             {QStringLiteral("姓名"), QStringLiteral("工作单位")}, &error),
+                 qPrintable(error));
+    } else {
+        QVERIFY2(docx::packFolder(testdocx::templateSource(kind), original, &error), qPrintable(error));
+    }
+    const auto resaved = office::resaved(original, scratch.path("resaved"), &error);
+    QVERIFY2(resaved, qPrintable(error));
+
+    QVERIFY2(fillTemplate(kind, original, scratch.path("filled.docx"), &error), qPrintable(error));
+    QVERIFY2(fillTemplate(kind, *resaved, scratch.path("filled again.docx"), &error), qPrintable(error));
+    const QStringList expected = shownCells(scratch.path("filled.docx"));
+    const QStringList shown = shownCells(scratch.path("filled again.docx"));
+    QVERIFY(expected.size() > 10);
+    for (qsizetype k = 0; k < std::max(expected.size(), shown.size()); ++k)
+        QCOMPARE(shown.value(k), expected.value(k));
 }
 
 QTEST_MAIN(tst_docx)
