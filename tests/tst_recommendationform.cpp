@@ -247,6 +247,13 @@ void tst_recommendationform::templateLayout()
     for (const Labelled &l : labels())
         labelled.append({l.table, l.row, l.column});
     QCOMPARE(mapped, labelled);
+    // The heading of the achievements keeps to its box, and no row of the record splits over a page.
+    const QByteArray main = *doc.part("word/document.xml");
+    const qsizetype heading = main.indexOf("主要学术成就");
+    const qsizetype row = main.lastIndexOf("<w:tr>", heading);
+    QVERIFY(main.mid(row, heading - row).contains("<w:cantSplit/>"));
+    QVERIFY(main.mid(row, heading - row).contains("<w:keepNext/>"));
+    QCOMPARE(main.left(heading).count("<w:cantSplit/>"), 12);
     // A4, and the Chinese font named with a fallback.
     QVERIFY(doc.part("word/document.xml")->contains("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"));
     QVERIFY(doc.part("word/styles.xml")->contains("w:eastAsia=\"宋体\""));
