@@ -42,8 +42,9 @@ bool jpegComplete(const QByteArray &b)
     const qsizetype n = b.size();
     qsizetype k = 2; // after the start-of-image marker
     while (k < n) {
-        if (byteAt(b, k) != 0xFF)
-            return false;
+        // Stray bytes before a marker are passed over, as the decoder passes them.
+        while (k < n && byteAt(b, k) != 0xFF)
+            ++k;
         while (k < n && byteAt(b, k) == 0xFF)
             ++k;
         if (k >= n)
