@@ -689,6 +689,10 @@ void tst_docx::picture_data()
     QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true << QSize();
     QTest::newRow("progressive jpg") << detailedBytes("JPG", true) << "word/media/image1.jpeg" << "image/jpeg" << true
                                      << QSize();
+    // The decoder passes over stray bytes before a marker (here after the JFIF segment).
+    QByteArray stray = imageBytes("JPG");
+    stray.insert(4 + ((quint8(stray.at(4)) << 8) | quint8(stray.at(5))), QByteArray("\x12\x34", 2));
+    QTest::newRow("jpg with stray bytes") << stray << "word/media/image1.jpeg" << "image/jpeg" << true << QSize();
     // Some cameras store more after the picture's end.
     QTest::newRow("jpg with more after its end") << imageBytes("JPG") + QByteArray(100, '\x5a')
                                                  << "word/media/image1.jpeg" << "image/jpeg" << true << QSize();
