@@ -1036,7 +1036,7 @@ void tst_docx::wordProcessorReadsEveryEdit()
 namespace {
 
 // What a filled document shows: its first paragraph, then every cell of each table of the body
-// (a picture marked), row by row.
+// (a picture with its size in tens of twips), row by row.
 QStringList shownCells(const QString &path)
 {
     docx::Document doc;
@@ -1056,8 +1056,9 @@ QStringList shownCells(const QString &path)
             for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
                 ++c;
                 QString text = doc.table(t).cell(r, c).text();
-                if (tc.select_node(".//w:drawing"))
-                    text += QStringLiteral("[picture]");
+                if (const pugi::xml_node extent = tc.select_node(".//wp:extent").node())
+                    text += QStringLiteral("[picture %1 by %2]").arg(extent.attribute("cx").as_llong() / 6350)
+                                .arg(extent.attribute("cy").as_llong() / 6350);
                 shown.append(QStringLiteral("%1:%2,%3 %4").arg(t).arg(r).arg(c).arg(text));
             }
         }
