@@ -3,10 +3,16 @@
 #include "support/docxbuild.h"
 #include "support/office.h"
 
+#include "core/progress.h"
+#include "core/schema.h"
 #include "documents/docx.h"
+#include "documents/recommendationform.h"
+#include "documents/reportdocument.h"
+#include "documents/summaries.h"
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -119,6 +125,35 @@ QByteArray imageBytes(const char *format, QSize size = QSize(40, 20))
     return bytes;
 }
 
+// A picture full of detail, so that its coded data runs long and can be cut in the middle.
+QByteArray detailedBytes(const char *format, bool progressive = false)
+{
+    QImage image(200, 150, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb(x * 7 % 256, y * 5 % 256, x * y % 256));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A JPEG whose frame declares `width` by `height`, with the coded data of a small picture.
+QByteArray declaredJpeg(int width, int height)
+{
+    QByteArray bytes = imageBytes("JPG");
+    const qsizetype frame = bytes.indexOf(QByteArray::fromHex("ffc0"));
+    if (frame > 0) {
+        qToBigEndian<quint16>(quint16(height), bytes.data() + frame + 5);
+        qToBigEndian<quint16>(quint16(width), bytes.data() + frame + 7);
+    }
+    return bytes;
+}
+
 // A camera's JPEG, 40 by 20 as stored, tagged to be turned a quarter clockwise (Exif
 // orientation 6): 20 by 40 as seen. Qt writes no such tag, so the segment is made here.
 QByteArray turnedJpeg()
@@ -135,7 +170,7 @@ QByteArray turnedJpeg()
 QByteArray gifBytes()
 {
     return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff!\xf9\x04\x01\x00\x00\x00\x00"
-                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;",
+                      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02" "D\x01\x00;",
                       43);
 }
 
@@ -244,6 +279,7 @@ private slots:
     void picture_data();
     void picture();
     void pictureFitsTheCell();
+    void unreadablePicture_data();
     void unreadablePicture();
     void drawingIdsUniqueInThePackage();
     void untouchedPartsPassThrough();
@@ -255,6 +291,8 @@ private slots:
     void templatesKeepTheSchemaOrder_data();
     void templatesKeepTheSchemaOrder();
     void wordProcessorReadsEveryEdit();
+    void templatesSurviveAWordProcessor_data();
+    void templatesSurviveAWordProcessor();
 };
 
 void tst_docx::addressing_data()
@@ -550,18 +588,21 @@ void tst_docx::newRunsCarryNoRevisionMarks()
 void tst_docx::blockCopies()
 {
     Scratch scratch;
-    // Title, the section (a caption paragraph and a table, spanned by one bookmark), and the
-    // place for the copies.
-    const QString section =
-        QStringLiteral("<w:p>%1<w:r><w:t>section</w:t></w:r></w:p>").arg(bookmark(1, QStringLiteral("Section"))) +
-        tbl({2000, 2000}, trow(tc(QStringLiteral("caption")) + tc({})) + trow(tc(QStringLiteral("head")) + tc({}))) +
-        QStringLiteral("<w:p>%1<w:r><w:t>end</w:t></w:r></w:p>").arg(bookmarkEnd(1));
-    docx::Document doc =
-        scratch.make(para(QStringLiteral("title")) + section +
-                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+    // The title, the section (a caption paragraph, a table and a paragraph after it) and the
+    // place for the copies, its bookmark written as LibreOffice writes one in an empty
+    // paragraph: twice, the first without its end.
+    const QString section = para(QStringLiteral("section")) +
+                            tbl({2000, 2000}, trow(tc(QStringLiteral("caption")) + tc({})) +
+                                                  trow(tc(QStringLiteral("head")) + tc({}))) +
+                            para(QStringLiteral("end"));
+    const QString title = QStringLiteral("<w:p>%1%2<w:r><w:t>title</w:t></w:r></w:p>")
+                              .arg(bookmark(0, QStringLiteral("Begin")), bookmarkEnd(0));
+    const QString after = QStringLiteral("<w:p>%1%2%3</w:p>")
+                              .arg(bookmark(1, QStringLiteral("After")), bookmark(2, QStringLiteral("After")),
+                                   bookmarkEnd(2));
+    docx::Document doc = scratch.make(title + section + after);
     QString error;
-    QVERIFY2(doc.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 3, &error),
-             qPrintable(error));
+    QVERIFY2(doc.copyBlock(QStringLiteral("Begin"), QStringLiteral("After"), 3, &error), qPrintable(error));
     QCOMPARE(doc.tableCount(), 4);
     // Each copy is a table of its own.
     for (int t = 1; t <= 4; ++t)
@@ -574,31 +615,43 @@ void tst_docx::blockCopies()
     QCOMPARE(again.text().count(QStringLiteral("section")), 4);
     auto xml = documentPart(again);
     const pugi::xml_node body = xml->select_node("//w:body").node();
-    QCOMPARE(count(body, "w:p/w:r/w:br[@w:type='page']"), 2);
+    // The copies after the first begin a page with their first paragraph: no paragraph of its own
+    // holds the break.
+    QCOMPARE(count(body, "//w:br"), 0);
     // Bookmarks stay unique: the copies carry none.
-    QCOMPARE(count(body, "//w:bookmarkStart[@w:name='Section']"), 1);
-    QCOMPARE(count(body, "//w:bookmarkStart"), 2);
-    // Order: title, section, copy, break, copy, break, copy, the "After" paragraph.
+    QCOMPARE(count(body, "//w:bookmarkStart"), 3);
+    // Order: title, section, copy, copy on a new page, copy on a new page, the "After" paragraph.
     QStringList kinds;
     for (pugi::xml_node n = body.first_child(); n; n = n.next_sibling()) {
         if (std::strcmp(n.name(), "w:tbl") == 0)
             kinds << QStringLiteral("T");
-        else if (n.select_node("w:r/w:br[@w:type='page']"))
-            kinds << QStringLiteral("B");
         else if (std::strcmp(n.name(), "w:p") == 0)
-            kinds << QString::fromUtf8(n.select_node("w:r/w:t").node().text().get());
+            kinds << QString::fromUtf8(n.select_node("w:r/w:t").node().text().get())
+                         + (n.child("w:pPr").child("w:pageBreakBefore") ? QStringLiteral("/") : QString());
     }
-    QCOMPARE(kinds, (QStringList{"title", "section", "T", "end", "section", "T", "end", "B", "section", "T", "end",
-                                 "B", "section", "T", "end", ""}));
+    QCOMPARE(kinds, (QStringList{"title", "section", "T", "end", "section", "T", "end", "section/", "T", "end",
+                                 "section/", "T", "end", ""}));
     QCOMPARE(again.table(4).cell(1, 1).text(), QStringLiteral("group 4"));
     QCOMPARE(again.table(3).cell(3, 1).text(), QStringLiteral("member"));
 
     // No copies: nothing changes.
-    docx::Document none =
-        scratch.make(para(QStringLiteral("title")) + section +
-                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
-    QVERIFY(none.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 0, &error));
+    docx::Document none = scratch.make(title + section + after);
+    QVERIFY(none.copyBlock(QStringLiteral("Begin"), QStringLiteral("After"), 0, &error));
     QCOMPARE(none.tableCount(), 1);
+
+    // A block that begins with its table: the break gets a paragraph a point high, so that it
+    // never stands alone on a page.
+    docx::Document tableFirst = scratch.make(title + tbl({2000}, trow(tc(QStringLiteral("t")))) + after);
+    QVERIFY(tableFirst.copyBlock(QStringLiteral("Begin"), QStringLiteral("After"), 2, &error));
+    QCOMPARE(tableFirst.tableCount(), 3);
+    xml = documentPart(reloaded(tableFirst));
+    const pugi::xpath_node_set breaks = xml->select_nodes("//w:body/w:p[w:r/w:br[@w:type='page']]");
+    QCOMPARE(breaks.size(), size_t(1));
+    const pugi::xml_node breakParagraph = breaks.first().node();
+    QCOMPARE(QString(breakParagraph.previous_sibling().name()), QStringLiteral("w:tbl"));
+    QCOMPARE(QString(breakParagraph.next_sibling().name()), QStringLiteral("w:tbl"));
+    QCOMPARE(breakParagraph.select_node("w:pPr/w:spacing").node().attribute("w:line").as_int(), 20);
+    QCOMPARE(breakParagraph.select_node("w:pPr/w:rPr/w:sz").node().attribute("w:val").as_int(), 2);
 }
 
 void tst_docx::blockCopyErrors()
@@ -607,17 +660,20 @@ void tst_docx::blockCopyErrors()
     docx::Document doc =
         scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>one</w:t></w:r></w:p>").arg(bookmark(1, "A"), bookmarkEnd(1)) +
                      QStringLiteral("<w:p>%1%2<w:r><w:t>two</w:t></w:r></w:p>").arg(bookmark(2, "B"), bookmarkEnd(2)) +
+                     para(QStringLiteral("three")) +
                      QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(3, "At"), bookmarkEnd(3)));
     QString error;
-    QVERIFY(!doc.copyBlock("Missing", "B", "At", 1, &error));
+    QVERIFY(!doc.copyBlock("Missing", "At", 1, &error));
     QVERIFY(error.contains("Missing"));
-    QVERIFY(!doc.copyBlock("A", "B", "Missing", 1, &error));
-    QVERIFY(!doc.copyBlock("B", "A", "At", 1, &error)); // the end before the start
-    QVERIFY(!doc.copyBlock("A", "At", "B", 1, &error)); // the place inside the block
+    QVERIFY(!doc.copyBlock("A", "Missing", 1, &error));
+    QVERIFY(error.contains("Missing"));
+    QVERIFY(!doc.copyBlock("B", "A", 1, &error)); // the place before the block
+    QVERIFY(!doc.copyBlock("A", "A", 1, &error));
+    QVERIFY(!doc.copyBlock("A", "B", 1, &error)); // nothing between them
     const QString before = doc.text();
-    QCOMPARE(before, QStringLiteral("one\ntwo\n"));
-    QVERIFY2(doc.copyBlock("A", "B", "At", 1, &error), qPrintable(error));
-    QCOMPARE(doc.text(), QStringLiteral("one\ntwo\none\ntwo\n"));
+    QCOMPARE(before, QStringLiteral("one\ntwo\nthree\n"));
+    QVERIFY2(doc.copyBlock("A", "At", 1, &error), qPrintable(error));
+    QCOMPARE(doc.text(), QStringLiteral("one\ntwo\nthree\ntwo\nthree\n"));
 }
 
 void tst_docx::picture_data()
@@ -631,6 +687,15 @@ void tst_docx::picture_data()
     QTest::newRow("png") << imageBytes("PNG") << "word/media/image1.png" << "image/png" << true << QSize();
     QTest::newRow("bmp") << imageBytes("BMP") << "word/media/image1.bmp" << "image/bmp" << true << QSize();
     QTest::newRow("gif") << gifBytes() << "word/media/image1.gif" << "image/gif" << true << QSize();
+    QTest::newRow("progressive jpg") << detailedBytes("JPG", true) << "word/media/image1.jpeg" << "image/jpeg" << true
+                                     << QSize();
+    // The decoder passes over stray bytes before a marker (here after the JFIF segment).
+    QByteArray stray = imageBytes("JPG");
+    stray.insert(4 + ((quint8(stray.at(4)) << 8) | quint8(stray.at(5))), QByteArray("\x12\x34", 2));
+    QTest::newRow("jpg with stray bytes") << stray << "word/media/image1.jpeg" << "image/jpeg" << true << QSize();
+    // Some cameras store more after the picture's end.
+    QTest::newRow("jpg with more after its end") << imageBytes("JPG") + QByteArray(100, '\x5a')
+                                                 << "word/media/image1.jpeg" << "image/jpeg" << true << QSize();
     QTest::newRow("ico as png") << imageBytes("ICO", QSize(32, 32)) << "word/media/image1.png" << "image/png" << false
                                 << QSize(32, 32);
     // Upright and untagged, so that the frame fits whether a reader turns tagged pictures or not.
@@ -727,17 +792,48 @@ void tst_docx::pictureFitsTheCell()
             != xml->select_node("(//wp:docPr)[2]").node().attribute("id").as_int());
 }
 
+void tst_docx::unreadablePicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QString notPicture = QStringLiteral("照片文件不是能读出的图片");
+    const QString damaged = QStringLiteral("照片文件已损坏");
+    const QByteArray jpeg = detailedBytes("JPG");
+    const QByteArray progressive = detailedBytes("JPG", true);
+    const QByteArray png = detailedBytes("PNG");
+    const QByteArray bmp = imageBytes("BMP");
+    QTest::newRow("no picture") << QByteArray("not a picture at all") << notPicture;
+    // Qt's reader gives a cut-off JPEG or BMP whole, the lost part grey or blank.
+    QTest::newRow("jpg cut in its data") << jpeg.left(jpeg.size() / 2) << damaged;
+    QTest::newRow("jpg without its end") << jpeg.left(jpeg.size() - 2) << damaged;
+    QTest::newRow("progressive jpg cut") << progressive.left(progressive.size() * 2 / 3) << damaged;
+    QTest::newRow("jpg cut in its header") << jpeg.left(200) << damaged;
+    QTest::newRow("bmp cut short") << bmp.left(bmp.size() - 40) << damaged;
+    QTest::newRow("gif cut short") << gifBytes().left(38) << damaged;
+    QTest::newRow("png cut short") << png.left(png.size() / 2) << damaged;
+    QTest::newRow("png cut in its header") << png.left(30) << damaged;
+    QTest::newRow("jpg too large to decode") << declaredJpeg(60000, 50000)
+                                             << QStringLiteral("照片太大（60000×50000像素）");
+}
+
+// A picture that cannot be read whole is refused, telling why, and the document stays as it was.
 void tst_docx::unreadablePicture()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     Scratch scratch;
     docx::Document doc = scratch.make(tbl({2000}, trow(tc(QStringLiteral("keep")))));
     const QStringList parts = doc.partNames();
+    const auto before = doc.part(QStringLiteral("word/document.xml"));
     QString error;
-    QVERIFY(!doc.table(1).cell(1, 1).setPicture(QByteArray("not a picture at all"), &error));
-    QVERIFY(!error.isEmpty());
-    QVERIFY(!doc.table(1).cell(1, 1).setPicture(imageBytes("PNG").left(30), &error)); // cut short
+    QVERIFY(!docx::readPicture(bytes, &error));
+    QVERIFY2(error.startsWith(message), qPrintable(error));
+    error.clear();
+    QVERIFY(!doc.table(1).cell(1, 1).setPicture(bytes, &error));
+    QVERIFY2(error.startsWith(message), qPrintable(error));
     QCOMPARE(doc.table(1).cell(1, 1).text(), QStringLiteral("keep"));
     QCOMPARE(doc.partNames(), parts);
+    QCOMPARE(doc.part(QStringLiteral("word/document.xml")), before);
 }
 
 void tst_docx::drawingIdsUniqueInThePackage()
@@ -909,26 +1005,24 @@ void tst_docx::wordProcessorReadsEveryEdit()
 {
     SKIP_WITHOUT_OFFICE();
     Scratch scratch;
-    // The section's bookmark ends between the body's elements, right after its table.
+    // The section: the paragraphs and the table between "Begin" and "After"'s paragraphs.
     const QString section =
-        QStringLiteral("<w:p>%1<w:r><w:t>Section caption</w:t></w:r></w:p>")
-            .arg(bookmark(1, QStringLiteral("Section"))) +
+        para(QStringLiteral("Section caption")) +
         tbl({3000, 3000}, trow(tc(QStringLiteral("Head")) + tc({})) + trow(tc(QStringLiteral("Row")) + tc({}))) +
-        bookmarkEnd(1);
+        tbl({6000}, trow(tc(QStringLiteral("wide"))) + trow(tc({}))) + para(QString());
     docx::Document doc =
         scratch.make(QStringLiteral("<w:p>%1%2<w:r><w:t>Report title</w:t></w:r></w:p>")
                          .arg(bookmark(0, QStringLiteral("Begin")), bookmarkEnd(0)) +
-                     section + tbl({6000}, trow(tc(QStringLiteral("wide"))) + trow(tc({}))) +
-                     QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
+                     section + QStringLiteral("<w:p>%1%2</w:p>").arg(bookmark(2, QStringLiteral("After")), bookmarkEnd(2)));
     QString error;
     QVERIFY(doc.insertAtBookmark(QStringLiteral("Begin"), QStringLiteral("Unit Alpha "), &error));
-    QVERIFY(doc.copyBlock(QStringLiteral("Section"), QStringLiteral("Section"), QStringLiteral("After"), 2, &error));
+    QVERIFY(doc.copyBlock(QStringLiteral("Begin"), QStringLiteral("After"), 2, &error));
     QVERIFY(doc.table(1).insertRowBelow(2, &error).cell(2).setText(QStringLiteral("Inserted 王五"), &error));
     QVERIFY(doc.table(3).appendRow(&error).cell(1).setText(QStringLiteral("Appended\nSecond line"), &error));
     QVERIFY(doc.table(2).cell(2, 1).split(1, 3, &error));
     QVERIFY(doc.table(2).cell(2, 3).setText(QStringLiteral("Split part"), &error));
     QVERIFY(doc.table(1).cell(1, 2).setPicture(imageBytes("ICO", QSize(32, 32)), &error));
-    QVERIFY(doc.table(4).cell(1, 2).setPicture(imageBytes("JPG"), &error));
+    QVERIFY(doc.table(5).cell(1, 2).setPicture(imageBytes("JPG"), &error));
     const QString file = scratch.path(QStringLiteral("every edit.docx"));
     QVERIFY2(doc.save(file, &error), qPrintable(error));
     const auto text = office::documentText(file, &error);
@@ -937,6 +1031,133 @@ void tst_docx::wordProcessorReadsEveryEdit()
         QVERIFY2(text->contains(QString::fromUtf8(expected)), qPrintable(*text));
     QCOMPARE(text->count(QStringLiteral("Section caption")), 3);
     QVERIFY(text->count(QChar('\f')) >= 1); // a new page between the two copies
+}
+
+namespace {
+
+// What a filled document shows: its first paragraph, then every cell of each table of the body
+// (a picture with its size in tens of twips), row by row.
+QStringList shownCells(const QString &path)
+{
+    docx::Document doc;
+    QString error;
+    if (!doc.load(path, &error))
+        return {error};
+    const auto xml = documentPart(doc);
+    const pugi::xml_node body = xml->select_node("//w:body").node();
+    QStringList shown{doc.text().section(QLatin1Char('\n'), 0, 0)};
+    int t = 0;
+    for (pugi::xml_node tbl = body.child("w:tbl"); tbl; tbl = tbl.next_sibling("w:tbl")) {
+        ++t;
+        int r = 0;
+        for (pugi::xml_node tr = tbl.child("w:tr"); tr; tr = tr.next_sibling("w:tr")) {
+            ++r;
+            int c = 0;
+            for (pugi::xml_node tc = tr.child("w:tc"); tc; tc = tc.next_sibling("w:tc")) {
+                ++c;
+                QString text = doc.table(t).cell(r, c).text();
+                if (const pugi::xml_node extent = tc.select_node(".//wp:extent").node())
+                    text += QStringLiteral("[picture %1 by %2]").arg(extent.attribute("cx").as_llong() / 6350)
+                                .arg(extent.attribute("cy").as_llong() / 6350);
+                shown.append(QStringLiteral("%1:%2,%3 %4").arg(t).arg(r).arg(c).arg(text));
+            }
+        }
+    }
+    return shown;
+}
+
+// The record for the recommendation form, in mavren's column order: each text column holds its
+// own name, so that a cell that lands elsewhere shows.
+QVariantList formRecord()
+{
+    QVariantList record;
+    for (const QString &column : Schema::mavrenColumns()) {
+        if (column.startsWith(QLatin1String("CODE_")) || column == QLatin1String("KXYS"))
+            record.append(1);
+        else if (column == QLatin1String("MVN_BIRTH") || column == QLatin1String("GRD_TIME"))
+            record.append(1960);
+        else
+            record.append(QStringLiteral("值 %1").arg(column));
+    }
+    return record;
+}
+
+// Fills template `kind`, found at `source`, into `output` as the program fills it.
+bool fillTemplate(const QString &kind, const QString &source, const QString &output, QString *error)
+{
+    ProgressValue bar, panelBar;
+    docx::Document doc;
+    const QStringList row{"1", QStringLiteral("王五"), QStringLiteral("男"), "1960-7", QStringLiteral("清华大学"),
+                          QStringLiteral("教授"), QStringLiteral("1、核物理\r\n2、力学"), "139", "010-1", "010-2"};
+    if (kind == QLatin1String("ZJTJ")) {
+        const auto photo = docx::readPicture(imageBytes("PNG", QSize(60, 80)), error);
+        return photo && doc.load(source, error) && documents::fillRecommendationForm(doc, formRecord(), photo, error)
+               && doc.save(output, error);
+    }
+    if (kind == QLatin1String("TJZJHZ")) {
+        return doc.load(source, error)
+               && documents::fillRecommendedSummary(doc, {row, QStringList(row).replaceInStrings("1", "2")}, bar,
+                                                    error)
+               && doc.save(output, error);
+    }
+    if (kind == QLatin1String("ZJHZPS")) {
+        documents::PanelSummary summary;
+        summary.title = QStringLiteral("第一评审委员会");
+        summary.chairs = {row + QStringList{QStringLiteral("评委会主任")}, row + QStringList{QStringLiteral("副主任")}};
+        summary.groups = {{2, QStringLiteral("第二组"), {row}}, {5, QStringLiteral("第五组"), {row, row}}};
+        return doc.load(source, error) && documents::fillPanelSummary(doc, summary, bar, panelBar, error)
+               && doc.save(output, error);
+    }
+    const std::vector<QStringList> records{{"1", QStringLiteral("王五"), QStringLiteral("清华大学")},
+                                           {"2", QStringLiteral("李四"), QStringLiteral("浙江大学")}};
+    if (kind == QLatin1String("sample")) { // the wizard's build, then the generator's fill
+        const QString built = output + QStringLiteral(".template.docx");
+        return report::buildReportTemplate(source, built, QStringLiteral("报表标题"),
+                                           {QStringLiteral("姓名"), QStringLiteral("工作单位")}, error)
+               && report::writeReport(built, records, output, error);
+    }
+    return report::writeReport(source, records, output, error); // a report's own template
+}
+
+} // namespace
+
+// Each installed template, opened and saved once by LibreOffice as Word would save it, still
+// takes the same texts into the same cells; so does a report's template that the user laid out
+// there.
+void tst_docx::templatesSurviveAWordProcessor_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"ZJTJ", "TJZJHZ", "ZJHZPS", "sample", "report template"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+void tst_docx::templatesSurviveAWordProcessor()
+{
+    SKIP_WITHOUT_OFFICE();
+    QFETCH(QString, kind);
+    Scratch scratch;
+    QVERIFY(QDir().mkpath(scratch.path("resaved")));
+    QString error;
+    QString original = scratch.path(kind + QStringLiteral(".docx"));
+    if (kind == QLatin1String("report template")) {
+        QVERIFY2(docx::packFolder(testdocx::templateSource("sample"), scratch.path("sample.docx"), &error),
+                 qPrintable(error));
+        QVERIFY2(report::buildReportTemplate(scratch.path("sample.docx"), original, QStringLiteral("报表标题"),
+                                             {QStringLiteral("姓名"), QStringLiteral("工作单位")}, &error),
+                 qPrintable(error));
+    } else {
+        QVERIFY2(docx::packFolder(testdocx::templateSource(kind), original, &error), qPrintable(error));
+    }
+    const auto resaved = office::resaved(original, scratch.path("resaved"), &error);
+    QVERIFY2(resaved, qPrintable(error));
+
+    QVERIFY2(fillTemplate(kind, original, scratch.path("filled.docx"), &error), qPrintable(error));
+    QVERIFY2(fillTemplate(kind, *resaved, scratch.path("filled again.docx"), &error), qPrintable(error));
+    const QStringList expected = shownCells(scratch.path("filled.docx"));
+    const QStringList shown = shownCells(scratch.path("filled again.docx"));
+    QVERIFY(expected.size() > 10);
+    for (qsizetype k = 0; k < std::max(expected.size(), shown.size()); ++k)
+        QCOMPARE(shown.value(k), expected.value(k));
 }
 
 QTEST_MAIN(tst_docx)

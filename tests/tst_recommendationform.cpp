@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 namespace {
 
@@ -153,6 +154,7 @@ private slots:
     void valueKinds();
     void photo_data();
     void photo();
+    void unreadablePhoto_data();
     void unreadablePhoto();
     void dialogSettingsAndReplace();
     void cancelledDialog_data();
@@ -245,6 +247,13 @@ void tst_recommendationform::templateLayout()
     for (const Labelled &l : labels())
         labelled.append({l.table, l.row, l.column});
     QCOMPARE(mapped, labelled);
+    // The heading of the achievements keeps to its box, and no row of the record splits over a page.
+    const QByteArray main = *doc.part("word/document.xml");
+    const qsizetype heading = main.indexOf("主要学术成就");
+    const qsizetype row = main.lastIndexOf("<w:tr>", heading);
+    QVERIFY(main.mid(row, heading - row).contains("<w:cantSplit/>"));
+    QVERIFY(main.mid(row, heading - row).contains("<w:keepNext/>"));
+    QCOMPARE(main.left(heading).count("<w:cantSplit/>"), 12);
     // A4, and the Chinese font named with a fallback.
     QVERIFY(doc.part("word/document.xml")->contains("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"));
     QVERIFY(doc.part("word/styles.xml")->contains("w:eastAsia=\"宋体\""));
@@ -414,14 +423,34 @@ void tst_recommendationform::photo()
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(output()).fileName()});
 }
 
+void tst_recommendationform::unreadablePhoto_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    const QByteArray jpeg = pictureBytes("JPG", QSize(300, 400));
+    QByteArray huge = jpeg;
+    const qsizetype frame = huge.indexOf(QByteArray::fromHex("ffc0"));
+    QVERIFY(frame > 0);
+    qToBigEndian<quint16>(50000, huge.data() + frame + 5); // the frame's height and width
+    qToBigEndian<quint16>(60000, huge.data() + frame + 7);
+    QTest::newRow("no picture") << QByteArray("this is no picture") << QStringLiteral("照片文件不是能读出的图片");
+    // Qt's reader gives it whole, its lower part grey.
+    QTest::newRow("jpeg cut short") << jpeg.left(jpeg.size() * 2 / 3) << QStringLiteral("照片文件已损坏");
+    QTest::newRow("too large to decode") << huge << QStringLiteral("照片太大（60000×50000像素）");
+}
+
+// A photo that cannot be read whole is told as it is, and no document is written.
 void tst_recommendationform::unreadablePhoto()
 {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
     QVERIFY(m_fx->addSpecialist(Id, {{"MVN_NAME", "王五"}}));
-    QVERIFY(writeFile(m_fx->path("Photo/" + Id), "this is no picture"));
+    QVERIFY(writeFile(m_fx->path("Photo/" + Id), bytes));
     m_prompter->answerFile(output());
     documents::CreatMVNContent(*m_main, Id);
     QCOMPARE(m_prompter->shown().size(), 2);
-    QVERIFY(m_prompter->lastText().startsWith(QStringLiteral("文档没有生成：")));
+    QVERIFY2(m_prompter->lastText().startsWith(QStringLiteral("文档没有生成：") + message),
+             qPrintable(m_prompter->lastText()));
     QCOMPARE(m_prompter->shown().last().icon, Icon::Exclamation);
     QVERIFY(!QFileInfo::exists(output()));
 }
@@ -477,22 +506,28 @@ void tst_recommendationform::cancelledDialog()
 void tst_recommendationform::brokenTemplate_data()
 {
     QTest::addColumn<bool>("blank");
-    QTest::addColumn<QByteArray>("content"); // empty: the template is missing
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("message");
-    QTest::newRow("form, missing") << false << QByteArray() << "找不到模板文件";
-    QTest::newRow("form, damaged") << false << QByteArray("PK\x03\x04 not really") << "模板文件已损坏";
-    QTest::newRow("blank, missing") << true << QByteArray() << "找不到模板文件";
-    QTest::newRow("blank, damaged") << true << QByteArray("PK\x03\x04 not really") << "模板文件已损坏";
+    const QByteArray damaged("PK\x03\x04 not really");
+    QTest::newRow("form, missing") << false << false << QByteArray() << "找不到模板文件";
+    QTest::newRow("form, damaged") << false << true << damaged << "模板文件已损坏";
+    QTest::newRow("form, empty") << false << true << QByteArray() << "是空文件（0字节）";
+    QTest::newRow("blank, missing") << true << false << QByteArray() << "找不到模板文件";
+    QTest::newRow("blank, damaged") << true << true << damaged << "模板文件已损坏";
+    QTest::newRow("blank, empty") << true << true << QByteArray() << "是空文件（0字节）";
 }
 
+// Every fault of the template is told naming the template, and the chosen file stays as it was.
 void tst_recommendationform::brokenTemplate()
 {
     QFETCH(bool, blank);
+    QFETCH(bool, present);
     QFETCH(QByteArray, content);
     QFETCH(QString, message);
     QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
     QVERIFY(QFile::remove(templateFile()));
-    if (!content.isEmpty())
+    if (present)
         QVERIFY(writeFile(templateFile(), content));
     // One chosen file exists, which must stay as it was.
     QVERIFY(writeFile(output(), "keep me"));
@@ -502,7 +537,9 @@ void tst_recommendationform::brokenTemplate()
     else
         documents::CreatMVNContent(*m_main, Id);
     QCOMPARE(m_prompter->shown().size(), 2);
-    QVERIFY2(m_prompter->lastText().contains(message), qPrintable(m_prompter->lastText()));
+    const QString shown = m_prompter->lastText();
+    QVERIFY2(shown.startsWith(QStringLiteral("文档没有生成：")) && shown.contains(message), qPrintable(shown));
+    QVERIFY2(shown.contains(QDir::toNativeSeparators(templateFile())), qPrintable(shown));
     QCOMPARE(readFile(output()), QByteArray("keep me"));
     QCOMPARE(QDir(m_out->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }
@@ -520,7 +557,10 @@ void tst_recommendationform::templateMissingACell()
     QVERIFY(writeFile(output(), "keep me"));
     m_prompter->answerFile(output());
     documents::CreatMVNContent(*m_main, Id);
-    QVERIFY2(m_prompter->lastText().contains(QStringLiteral("第1行第4列")), qPrintable(m_prompter->lastText()));
+    const QString shown = m_prompter->lastText();
+    QVERIFY2(shown.contains(QStringLiteral("第1行第4列")), qPrintable(shown));
+    QVERIFY2(shown.contains(QStringLiteral("模板文件“%1”不合用").arg(QDir::toNativeSeparators(templateFile()))),
+             qPrintable(shown));
     QCOMPARE(readFile(output()), QByteArray("keep me"));
 }
 

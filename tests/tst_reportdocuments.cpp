@@ -51,6 +51,8 @@ private slots:
 
     void blankTemplate();
     void templateBuild();
+    void brokenBlankTemplate_data();
+    void brokenBlankTemplate();
     void reportFillsTheFirstTable();
     void reportOverAChangedLayout();
     void printModeWritesTheFilledReport();
@@ -153,6 +155,42 @@ void tst_reportdocuments::reportFillsTheFirstTable()
     QVERIFY(report.load(output, &error));
     QCOMPARE(report.table(1).rowCount(), 3);
     QCOMPARE(rowTexts(report.table(1), 3), rows.front());
+}
+
+void tst_reportdocuments::brokenBlankTemplate_data()
+{
+    QTest::addColumn<QString>("body"); // "-" for an empty file, "missing" for none
+    QTest::addColumn<QString>("message");
+    const QString row = QStringLiteral("<w:tr><w:tc><w:p/></w:tc></w:tr>");
+    QTest::newRow("missing") << "missing" << QString();
+    QTest::newRow("empty") << "-" << QStringLiteral("空文件（0字节）");
+    QTest::newRow("two rows") << QStringLiteral("<w:tbl><w:tblGrid><w:gridCol w:w=\"2000\"/></w:tblGrid>") + row + row
+                                     + QStringLiteral("</w:tbl><w:p/>")
+                              << QStringLiteral("不合用：");
+    QTest::newRow("no grid to split") << QStringLiteral("<w:tbl>") + row + row + row + QStringLiteral("</w:tbl><w:p/>")
+                                      << QStringLiteral("不合用：");
+}
+
+// Whatever is wrong with the blank template, the message names it, and no report template is made.
+void tst_reportdocuments::brokenBlankTemplate()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, message);
+    const QString blank = report::blankTemplatePath();
+    QVERIFY(QFile::remove(blank));
+    QString error;
+    if (body == QLatin1String("-"))
+        QVERIFY(QFile(blank).open(QIODevice::WriteOnly));
+    else if (body != QLatin1String("missing"))
+        QVERIFY2(testdocx::write(blank, body, &error), qPrintable(error));
+    const QString target = m_fixture->path(QStringLiteral("Templete/ZDY_REPORT/ZDY_Report1.docx"));
+    QVERIFY(!report::buildReportTemplate(blank, target, QStringLiteral("标题"), Captions, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(blank)) && error.contains(message), qPrintable(error));
+    QVERIFY(!QFileInfo::exists(target));
+    if (body == QLatin1String("-")) { // a report's own template, empty, is told so too
+        QVERIFY(!report::writeReport(blank, {{"1"}}, report::outputPath(), &error));
+        QVERIFY2(error.contains(message), qPrintable(error));
+    }
 }
 
 void tst_reportdocuments::reportOverAChangedLayout()

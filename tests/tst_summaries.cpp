@@ -103,9 +103,21 @@ std::unique_ptr<pugi::xml_document> mainPart(const docx::Document &doc)
     return xml;
 }
 
+// Paragraphs that begin a page, and page breaks.
 int pageBreaks(const pugi::xml_document &xml)
 {
-    return int(xml.select_nodes("//w:br[@w:type='page']").size());
+    return int(xml.select_nodes("//w:br[@w:type='page'] | //w:pageBreakBefore").size());
+}
+
+// A paragraph that takes no room: a line and a font of a point or less, no space after it. The
+// paragraph after a table is so, lest it make a page of its own when the table ends at the foot.
+bool isPointHigh(const pugi::xml_node &p)
+{
+    const pugi::xml_node pPr = p.child("w:pPr");
+    const pugi::xml_node spacing = pPr.child("w:spacing");
+    return QString(spacing.attribute("w:lineRule").value()) == QStringLiteral("exact")
+           && spacing.attribute("w:line").as_int() <= 20 && pPr.child("w:rPr").child("w:sz").attribute("w:val").as_int() <= 2
+           && pPr.child("w:rPr").child("w:sz") && spacing.attribute("w:after").as_int() == 0;
 }
 
 bool repeatsAsHeading(const pugi::xml_node &tbl, int row)
@@ -407,18 +419,20 @@ void tst_summaries::recommendedTemplate()
     QVERIFY(xml);
     const pugi::xml_node tbl = xml->select_node("//w:tbl").node();
     QVERIFY(repeatsAsHeading(tbl, 1) && repeatsAsHeading(tbl, 2) && !repeatsAsHeading(tbl, 3));
+    QVERIFY(isPointHigh(tbl.next_sibling()));
     const pugi::xml_node page = xml->select_node("//w:body/w:sectPr/w:pgSz").node();
     QCOMPARE(QString(page.attribute("w:orient").value()), QStringLiteral("landscape"));
     QVERIFY(page.attribute("w:w").as_int() > page.attribute("w:h").as_int());
 }
 
-// The title paragraph begins with "Begin"; "Section" spans the table and the paragraph after it,
-// before "After"; the table has its caption row, two heading rows and the data row.
+// The title paragraph begins with "Begin"; the section (a gap a point high, kept with the table,
+// and the table) stands between it and the paragraph holding "After", which is a point high too;
+// the table has its caption row, two heading rows and the data row.
 void tst_summaries::panelTemplate()
 {
     const auto doc = installedTemplate(documents::PanelTemplate);
     QVERIFY(doc);
-    for (const QString &name : {documents::TitleBookmark, documents::SectionBookmark, documents::CopiesBookmark})
+    for (const QString &name : {documents::TitleBookmark, documents::CopiesBookmark})
         QVERIFY2(doc->hasBookmark(name), qPrintable(name));
     QCOMPARE(doc->tableCount(), 1);
     const docx::Table table = doc->table(1);
@@ -433,15 +447,16 @@ void tst_summaries::panelTemplate()
     const pugi::xml_node body = xml->child("w:document").child("w:body");
     const pugi::xml_node title = body.first_child();
     QCOMPARE(QString(title.child("w:bookmarkStart").attribute("w:name").value()), documents::TitleBookmark);
-    const pugi::xml_node tbl = title.next_sibling();
+    const pugi::xml_node gap = title.next_sibling();
+    QVERIFY(gap.child("w:pPr").child("w:keepNext"));
+    QVERIFY(isPointHigh(gap));
+    const pugi::xml_node tbl = gap.next_sibling();
     QCOMPARE(QString(tbl.name()), QStringLiteral("w:tbl"));
-    QCOMPARE(QString(tbl.select_node(".//w:bookmarkStart").node().attribute("w:name").value()),
-             documents::SectionBookmark);
-    const pugi::xml_node end = tbl.next_sibling();
-    QCOMPARE(QString(end.child("w:bookmarkEnd").attribute("w:id").value()),
-             QString(tbl.select_node(".//w:bookmarkStart").node().attribute("w:id").value()));
-    QCOMPARE(QString(end.next_sibling().child("w:bookmarkStart").attribute("w:name").value()),
-             documents::CopiesBookmark);
+    QVERIFY(!tbl.select_node(".//w:bookmarkStart"));
+    const pugi::xml_node after = tbl.next_sibling();
+    QCOMPARE(QString(after.child("w:bookmarkStart").attribute("w:name").value()), documents::CopiesBookmark);
+    QVERIFY(isPointHigh(after));
+    QCOMPARE(QString(after.next_sibling().name()), QStringLiteral("w:sectPr"));
     for (int r = 1; r <= 3; ++r)
         QVERIFY(repeatsAsHeading(tbl, r));
     QVERIFY(!repeatsAsHeading(tbl, 4));
@@ -525,13 +540,14 @@ void tst_summaries::panelDocument()
     const auto xml = mainPart(*doc);
     QVERIFY(xml);
     QCOMPARE(pageBreaks(*xml), 1);
-    // Between the two group tables, not before the first.
-    const pugi::xml_node breakParagraph = xml->select_node("//w:br[@w:type='page']").node().parent().parent();
-    pugi::xml_node before = breakParagraph.previous_sibling();
-    while (before && QString(before.name()) != QStringLiteral("w:tbl"))
-        before = before.previous_sibling();
-    QCOMPARE(before, xml->select_nodes("//w:body/w:tbl")[1].node());
-    QCOMPARE(xml->select_nodes("//w:bookmarkStart[@w:name='Section']").size(), size_t(1));
+    // The third table, the second group's, begins a page; the first group's does not.
+    const pugi::xml_node breakParagraph = xml->select_node("//w:pageBreakBefore").node().parent().parent();
+    QCOMPARE(breakParagraph.next_sibling(), xml->select_nodes("//w:body/w:tbl")[2].node());
+    QCOMPARE(xml->select_nodes("//w:bookmarkStart").size(), size_t(2));
+    // Nothing after the last table that could make a page of its own.
+    const pugi::xml_node last = xml->select_nodes("//w:body/w:tbl")[2].node().next_sibling();
+    QVERIFY(isPointHigh(last));
+    QCOMPARE(QString(last.next_sibling().name()), QStringLiteral("w:sectPr"));
 
     // P = 4 placements: three chair rows and two groups take a step each, then both go back to 0.
     const QList<double> steps{25, 50, 75, 100, 100, 0};
@@ -700,6 +716,8 @@ void tst_summaries::panelCommandFailure()
     QCOMPARE(prompter.shown().size(), 2);
     QVERIFY2(prompter.lastText().startsWith(QStringLiteral("文档没有生成：")), qPrintable(prompter.lastText()));
     QVERIFY(prompter.lastText().contains(QStringLiteral("Begin")));
+    QVERIFY2(prompter.lastText().contains(QDir::toNativeSeparators(documents::templatePath(documents::PanelTemplate))),
+             qPrintable(prompter.lastText()));
     QCOMPARE(prompter.shown().last().icon, Icon::Exclamation);
     QVERIFY(existing.open(QIODevice::ReadOnly));
     QCOMPARE(existing.readAll(), QByteArray("earlier"));

@@ -91,6 +91,11 @@ std::optional<QByteArray> readTemplate(const QString &fileName, docx::Document *
             *error = QStringLiteral("无法读取模板文件“%1”：%2").arg(QDir::toNativeSeparators(path), describeError(file));
         return std::nullopt;
     }
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("模板文件“%1”是空文件（0字节）。").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
     QString why;
     if (!doc->loadBytes(bytes, &why)) {
         if (error)
@@ -127,6 +132,11 @@ bool copyTemplate(const QString &fileName, const QString &target, QString *error
     return bytes && docx::writeFile(target, *bytes, error);
 }
 
+QString templateFault(const QString &fileName, const QString &why)
+{
+    return QStringLiteral("模板文件“%1”不合用：%2").arg(QDir::toNativeSeparators(templatePath(fileName)), why);
+}
+
 void reportFailure(IPrompter &prompter, const QString &error)
 {
     prompter.message(QStringLiteral("文档没有生成：%1").arg(error), MessageTitle, Icon::Exclamation, Buttons::Ok);
@@ -137,8 +147,12 @@ bool writeFromTemplate(IPrompter &prompter, const QString &templateFile, const Q
 {
     docx::Document doc;
     QString error;
-    if (!checkNotInUse(target, &error) || !loadTemplate(templateFile, &doc, &error) || !fill(doc, &error)
-        || !doc.save(target, &error)) {
+    bool ok = checkNotInUse(target, &error) && loadTemplate(templateFile, &doc, &error);
+    if (ok && !fill(doc, &error)) {
+        error = templateFault(templateFile, error);
+        ok = false;
+    }
+    if (!ok || !doc.save(target, &error)) {
         reportFailure(prompter, error);
         return false;
     }

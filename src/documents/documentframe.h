@@ -40,6 +40,9 @@ bool loadTemplate(const QString &fileName, docx::Document *doc, QString *error);
 // written or is open in a word processor.
 bool copyTemplate(const QString &fileName, const QString &target, QString *error);
 
+// The text of a fault of template `fileName` (a table, cell or bookmark it lacks), naming it.
+QString templateFault(const QString &fileName, const QString &why);
+
 // Tells the user that the document was not made, and why.
 void reportFailure(IPrompter &prompter, const QString &error);
 
@@ -47,7 +50,9 @@ using Fill = std::function<bool(docx::Document &doc, QString *error)>;
 
 // Makes the document from template `templateFile` filled by `fill`, writes it over `target`
 // and shows `doneMessage`. Any failure is told instead and leaves `target` as it was, also when a
-// word processor holds `target` open. True when the document was written.
+// word processor holds `target` open; a failure of `fill` is the template's, and is told naming
+// it (what the fill needs besides the template is checked before). True when the document was
+// written.
 bool writeFromTemplate(IPrompter &prompter, const QString &templateFile, const QString &target, const Fill &fill,
                        const QString &doneMessage);
 

@@ -64,13 +64,6 @@ xml_node findBookmarkStart(xml_node body, const QString &name)
         [&](xml_node n) { return isName(n, "w:bookmarkStart") && wanted == n.attribute("w:name").value(); });
 }
 
-xml_node findBookmarkEnd(xml_node body, xml_node start)
-{
-    const char *id = start.attribute("w:id").value();
-    return body.find_node(
-        [&](xml_node n) { return isName(n, "w:bookmarkEnd") && std::strcmp(n.attribute("w:id").value(), id) == 0; });
-}
-
 // The child of the body that is or holds `n`.
 xml_node bodyElementOf(xml_node body, xml_node n)
 {
@@ -80,6 +73,42 @@ xml_node bodyElementOf(xml_node body, xml_node n)
 }
 
 QString missingBookmark(const QString &name) { return QStringLiteral("文档中没有书签“%1”").arg(name); }
+
+// Starts `copy` on a new page. A paragraph breaks the page before itself; a table gets a
+// paragraph of its own that holds the break and takes no room, since one of the body's font size
+// would spill onto a page of its own when what comes before it fills a page.
+void breakPageBefore(xml_node body, xml_node copy)
+{
+    if (isName(copy, "w:p")) {
+        xml_node pPr = copy.child("w:pPr");
+        if (!pPr)
+            pPr = copy.prepend_child("w:pPr");
+        if (pPr.child("w:pageBreakBefore"))
+            pPr.remove_child("w:pageBreakBefore");
+        xml_node place = pPr.first_child();
+        for (const char *before : {"w:pStyle", "w:keepNext", "w:keepLines"}) {
+            if (isName(place, before))
+                place = place.next_sibling();
+        }
+        place ? pPr.insert_child_before("w:pageBreakBefore", place) : pPr.append_child("w:pageBreakBefore");
+        return;
+    }
+    xml_node p = body.insert_child_before("w:p", copy);
+    xml_node pPr = p.append_child("w:pPr");
+    xml_node spacing = pPr.append_child("w:spacing");
+    spacing.append_attribute("w:before") = "0";
+    spacing.append_attribute("w:after") = "0";
+    spacing.append_attribute("w:line") = "20";
+    spacing.append_attribute("w:lineRule") = "exact";
+    const auto tiny = [](xml_node rPr) {
+        rPr.append_child("w:sz").append_attribute("w:val") = "2";
+        rPr.append_child("w:szCs").append_attribute("w:val") = "2";
+    };
+    tiny(pPr.append_child("w:rPr"));
+    xml_node r = p.append_child("w:r");
+    tiny(r.append_child("w:rPr"));
+    r.append_child("w:br").append_attribute("w:type") = "page";
+}
 
 // A copy must not repeat the names and ids that must be unique in a document.
 void makeCopyUnique(DocumentData &d, xml_node copy)
@@ -379,8 +408,14 @@ bool Document::load(const QString &path, QString *error)
             *error = QStringLiteral("无法读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), describeError(file));
         return false;
     }
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("文件“%1”是空文件（0字节），不是Word文档").arg(QDir::toNativeSeparators(path));
+        return false;
+    }
     QString why;
-    if (!loadBytes(file.readAll(), &why)) {
+    if (!loadBytes(bytes, &why)) {
         if (error)
             *error = QStringLiteral("文件“%1”不是有效的Word文档：%2").arg(QDir::toNativeSeparators(path), why);
         return false;
@@ -493,7 +528,7 @@ bool Document::insertAtBookmark(const QString &name, const QString &text, QStrin
     return true;
 }
 
-bool Document::copyBlock(const QString &first, const QString &last, const QString &at, int copies, QString *error)
+bool Document::copyBlock(const QString &after, const QString &at, int copies, QString *error)
 {
     const auto fail = [error](const QString &why) {
         if (error)
@@ -501,45 +536,36 @@ bool Document::copyBlock(const QString &first, const QString &last, const QStrin
         return false;
     };
     if (!d)
-        return fail(missingBookmark(first));
+        return fail(missingBookmark(after));
     xml_node body = d->body();
-    const xml_node firstMark = findBookmarkStart(body, first);
-    if (!firstMark)
-        return fail(missingBookmark(first));
-    const xml_node lastStart = findBookmarkStart(body, last);
-    const xml_node lastMark = lastStart ? findBookmarkEnd(body, lastStart) : xml_node();
-    if (!lastMark)
-        return fail(missingBookmark(last));
+    const xml_node afterMark = findBookmarkStart(body, after);
+    if (!afterMark)
+        return fail(missingBookmark(after));
     const xml_node atMark = findBookmarkStart(body, at);
     if (!atMark)
         return fail(missingBookmark(at));
     if (copies < 0)
         return fail(QStringLiteral("份数不能为负"));
 
-    const xml_node begin = bodyElementOf(body, firstMark);
-    const xml_node end = bodyElementOf(body, lastMark);
-    xml_node target = bodyElementOf(body, atMark);
+    const xml_node first = bodyElementOf(body, afterMark);
+    const xml_node target = bodyElementOf(body, atMark);
     std::vector<xml_node> block;
-    bool targetInside = false;
-    for (xml_node n = begin; n; n = n.next_sibling()) {
-        block.push_back(n);
-        targetInside = targetInside || n == target;
-        if (n == end)
-            break;
+    xml_node n = first.next_sibling();
+    for (; n && n != target; n = n.next_sibling()) {
+        if (!isBookmarkMark(n))
+            block.push_back(n);
     }
-    if (block.empty() || block.back() != end)
-        return fail(QStringLiteral("书签“%1”不在书签“%2”之后").arg(last, first));
-    if (targetInside)
-        return fail(QStringLiteral("书签“%1”在要复制的内容之中").arg(at));
+    if (!n || first == target)
+        return fail(QStringLiteral("书签“%1”不在书签“%2”之后").arg(at, after));
+    if (block.empty())
+        return fail(QStringLiteral("书签“%1”和“%2”之间没有要复制的内容").arg(after, at));
 
     for (int copy = 0; copy < copies; ++copy) {
-        if (copy > 0) {
-            xml_node pageBreak = body.insert_child_before("w:p", target).append_child("w:r").append_child("w:br");
-            pageBreak.append_attribute("w:type") = "page";
-        }
-        for (const xml_node &element : block) {
-            if (!isBookmarkMark(element))
-                makeCopyUnique(*d, body.insert_copy_before(element, target));
+        for (size_t k = 0; k < block.size(); ++k) {
+            const xml_node element = body.insert_copy_before(block[k], target);
+            makeCopyUnique(*d, element);
+            if (copy > 0 && k == 0)
+                breakPageBefore(body, element);
         }
     }
     d->tablesKnown = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -34,6 +35,23 @@ namespace docx {
 
 struct DocumentData;
 struct TableData;
+
+// A picture read whole and checked, as a cell will hold it: PNG, JPEG, GIF and BMP as they
+// are, metafiles as they are, any other format the platform reads (ICO, ...) as PNG.
+struct Picture
+{
+    QByteArray bytes;
+    QString extension;
+    QString contentType;
+    QSize size; // in pixels, for the aspect
+};
+
+// Reads `bytes` as a picture. Fails, with the user's text, on bytes that are no picture, on a
+// picture larger than may be decoded, and on one that is damaged: the reader reports an error, or
+// gives less than the file declares (a JPEG, BMP or GIF cut short, which the reader would fill
+// out with grey).
+std::optional<Picture> readPicture(const QByteArray &bytes, QString *error);
+
 class Row;
 class Cell;
 
@@ -99,11 +117,11 @@ public:
     // a vertical merge cannot be split into rows.
     bool split(int rows, int columns, QString *error = nullptr);
 
-    // Replaces the content by the picture in `bytes`, in line, embedded in the package, sized to
-    // fit the cell (its width, and the height of the rows it spans where these are fixed) with
-    // its aspect kept. The format is found by content: PNG, JPEG, GIF and BMP are embedded as
-    // they are; any other format the platform reads (ICO, ...) is embedded as PNG. Bytes that are
-    // no readable picture fail, and the cell is left as it was.
+    // Replaces the content by the picture, in line, embedded in the package, sized to fit the
+    // cell (its width, and the height of the rows it spans where these are fixed) with its aspect
+    // kept. The bytes are read as readPicture() reads them; bytes it refuses fail, and the cell
+    // is left as it was.
+    bool setPicture(const Picture &picture, QString *error = nullptr);
     bool setPicture(const QByteArray &bytes, QString *error = nullptr);
 
 private:
@@ -141,12 +159,12 @@ public:
     // Inserts `text` at the start of the bookmark, in the character format found there (line
     // breaks become line breaks within the paragraph); the bookmark then begins with the text.
     bool insertAtBookmark(const QString &name, const QString &text, QString *error);
-    // Copies the block of body elements from the one that holds the start of bookmark `first`
-    // through the one that holds the end of bookmark `last` (one bookmark spanning the block may
-    // be named twice) and inserts `copies` copies of it right before the body element that holds
-    // bookmark `at`, with a page break between two copies. The copies carry no bookmarks. Tables
-    // in the copies count in table(n) from then on.
-    bool copyBlock(const QString &first, const QString &last, const QString &at, int copies, QString *error);
+    // Copies the body elements that stand between the one holding the start of bookmark `after`
+    // and the one holding the start of bookmark `at`, and inserts `copies` copies of them right
+    // before the latter, each copy after the first on a new page. Only where the bookmarks start
+    // counts: a word processor may write one collapsed, doubled or without its end. The copies
+    // carry no bookmarks. Tables in the copies count in table(n) from then on.
+    bool copyBlock(const QString &after, const QString &at, int copies, QString *error);
 
     // The body's text: paragraphs joined by "\n", table cells each as their paragraphs.
     QString text() const;

@@ -88,8 +88,8 @@ QString cellValue(const FormCell &cell, const QVariantList &record)
     return QString();
 }
 
-bool fillRecommendationForm(docx::Document &doc, const QVariantList &record, const std::optional<QByteArray> &photo,
-                            QString *error)
+bool fillRecommendationForm(docx::Document &doc, const QVariantList &record,
+                            const std::optional<docx::Picture> &photo, QString *error)
 {
     const auto &cells = recommendationCells();
     auto it = cells.begin();
@@ -114,15 +114,24 @@ bool fillRecommendationForm(docx::Document &doc, const QVariantList &record, con
     return true;
 }
 
-bool readPhoto(const QString &id, std::optional<QByteArray> *photo, QString *error)
+bool readPhoto(const QString &id, std::optional<docx::Picture> *photo, QString *error)
 {
     photo->reset();
     if (characterCount(id) < 3)
         return true;
+    std::optional<QByteArray> bytes;
     QString why;
-    if (!PhotoStore::readPhoto(PhotoStore::Folder::Photo, id, photo, &why)) {
+    if (!PhotoStore::readPhoto(PhotoStore::Folder::Photo, id, &bytes, &why)) {
         if (error)
             *error = QStringLiteral("照片文件无法读取（%1）").arg(QDir::toNativeSeparators(why));
+        return false;
+    }
+    if (!bytes)
+        return true;
+    *photo = docx::readPicture(*bytes, &why);
+    if (!*photo) {
+        if (error)
+            *error = why;
         return false;
     }
     return true;
@@ -152,7 +161,7 @@ void CreatMVNContent(IMainWindow &main, const QString &IDCARD)
     const auto target = chooseOutput(prompter, saveDialog());
     if (!target)
         return;
-    std::optional<QByteArray> photo;
+    std::optional<docx::Picture> photo;
     if (!readPhoto(IDCARD, &photo, &error)) {
         reportFailure(prompter, error);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "docx.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QVariantList>
@@ -8,9 +10,6 @@
 
 class IMainWindow;
 
-namespace docx {
-class Document;
-}
 
 // The recommendation form of one specialist ("生成专家推荐表") and the blank form
 // ("生成空白推荐表"), both from Templete/ZJTJ.docx.
@@ -52,13 +51,14 @@ inline constexpr int PhotoColumn = 9;
 QString cellValue(const FormCell &cell, const QVariantList &record);
 
 // Writes `record` (mavren's columns in order) and, when given, the photo into the form.
-bool fillRecommendationForm(docx::Document &doc, const QVariantList &record, const std::optional<QByteArray> &photo,
-                            QString *error);
+bool fillRecommendationForm(docx::Document &doc, const QVariantList &record,
+                            const std::optional<docx::Picture> &photo, QString *error);
 
-// The stored photo of `id` for the form: nothing when the ID has fewer than three characters, is
-// not a plain file name, or has no photo file (a link or anything but a regular file is none);
-// false (with the user's text) when the file cannot be read.
-bool readPhoto(const QString &id, std::optional<QByteArray> *photo, QString *error);
+// The stored photo of `id` for the form, read whole: nothing when the ID has fewer than three
+// characters, is not a plain file name, or has no photo file (a link or anything but a regular
+// file is none); false (with the user's text) when the file cannot be read, is no picture, is
+// too large to decode or is damaged.
+bool readPhoto(const QString &id, std::optional<docx::Picture> *photo, QString *error);
 
 // CreatMVNContent: the form of the stored record `IDCARD`, into a file the user chooses.
 void CreatMVNContent(IMainWindow &main, const QString &IDCARD);

@@ -37,12 +37,21 @@ bool buildReportTemplate(const QString &blank, const QString &target, const QStr
     if (!document)
         return false;
     const int columns = int(captions.size()) + 1;
-    bool ok = table.cell(TitleRow, 1).setText(title, error) && table.cell(HeadingRow, 1).split(1, columns, error)
-              && table.cell(FirstRecordRow, 1).split(1, columns, error)
-              && table.cell(HeadingRow, 1).setText(QStringLiteral("序号"), error);
+    QString why;
+    bool ok = table.rowCount() >= FirstRecordRow;
+    if (!ok)
+        why = QStringLiteral("第一个表格应有标题、栏目和内容三行");
+    ok = ok && table.cell(TitleRow, 1).setText(title, &why) && table.cell(HeadingRow, 1).split(1, columns, &why)
+         && table.cell(FirstRecordRow, 1).split(1, columns, &why)
+         && table.cell(HeadingRow, 1).setText(QStringLiteral("序号"), &why);
     for (int i = 0; ok && i < captions.size(); ++i)
-        ok = table.cell(HeadingRow, i + 2).setText(captions.at(i), error);
-    return ok && document->save(target, error);
+        ok = table.cell(HeadingRow, i + 2).setText(captions.at(i), &why);
+    if (!ok) {
+        if (error)
+            *error = QStringLiteral("模板文件“%1”不合用：%2").arg(QDir::toNativeSeparators(blank), why);
+        return false;
+    }
+    return document->save(target, error);
 }
 
 bool writeReport(const QString &templatePath, const std::vector<QStringList> &rows, const QString &output,

@@ -79,7 +79,7 @@ bool fillPanelSummary(docx::Document &doc, const PanelSummary &summary, IProgres
 {
     const ProgressReset reset{&mainBar, &panelBar};
     if (!doc.insertAtBookmark(TitleBookmark, summary.title, error)
-        || !doc.copyBlock(SectionBookmark, SectionBookmark, CopiesBookmark, int(summary.groups.size()), error))
+        || !doc.copyBlock(TitleBookmark, CopiesBookmark, int(summary.groups.size()), error))
         return false;
 
     const int total = summary.placements();

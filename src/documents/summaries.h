@@ -26,10 +26,11 @@ inline const QString PanelDone = QStringLiteral("评审专家汇总表生成完�
 inline constexpr int RecommendedFirstRow = 3;
 // Each table of the panel template: the caption row, two heading rows, then the data row.
 inline constexpr int PanelFirstRow = 4;
-// The bookmarks of the panel template: the title goes at "Begin"; the block that "Section" spans
-// (one table and the paragraph after it) is copied once per group before "After".
+// The bookmarks of the panel template: the title goes at "Begin", in the title paragraph; what
+// stands between that paragraph and the one holding "After" (the caption's gap and the table) is
+// the section copied once per group before "After". Only where they start counts, which a word
+// processor keeps when it writes them anew.
 inline const QString TitleBookmark = QStringLiteral("Begin");
-inline const QString SectionBookmark = QStringLiteral("Section");
 inline const QString CopiesBookmark = QStringLiteral("After");
 
 // Fills the summary template with `rows`; `bar` follows the rows and is back at 0 at the end.

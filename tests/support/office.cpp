@@ -45,7 +45,11 @@ bool available()
     return !program("soffice").isEmpty() && !program("pdftotext").isEmpty() && !program("pdfimages").isEmpty();
 }
 
-std::optional<QString> toPdf(const QString &document, const QString &outDir, QString *error)
+namespace {
+
+// soffice converts `document` by `filter` into `outDir`, with a profile of its own.
+std::optional<QString> convert(const QString &document, const QString &filter, const QString &extension,
+                               const QString &outDir, QString *error)
 {
     QTemporaryDir profile;
     if (!profile.isValid()) {
@@ -58,18 +62,34 @@ std::optional<QString> toPdf(const QString &document, const QString &outDir, QSt
                                 QStringLiteral("-env:UserInstallation=") +
                                     QUrl::fromLocalFile(profile.path()).toString(),
                                 QStringLiteral("--convert-to"),
-                                QStringLiteral("pdf"),
+                                filter,
                                 QStringLiteral("--outdir"),
                                 outDir,
                                 document};
     if (!run(program("soffice"), arguments, error))
         return std::nullopt;
-    const QString pdf = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + QStringLiteral(".pdf"));
-    if (!QFileInfo::exists(pdf)) {
-        *error = QStringLiteral("soffice wrote no %1 (the document was not accepted)").arg(pdf);
+    const QString out = QDir(outDir).filePath(QFileInfo(document).completeBaseName() + extension);
+    if (!QFileInfo::exists(out)) {
+        *error = QStringLiteral("soffice wrote no %1 (the document was not accepted)").arg(out);
         return std::nullopt;
     }
-    return pdf;
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> toPdf(const QString &document, const QString &outDir, QString *error)
+{
+    return convert(document, QStringLiteral("pdf"), QStringLiteral(".pdf"), outDir, error);
+}
+
+std::optional<QString> resaved(const QString &document, const QString &outDir, QString *error)
+{
+    if (QFileInfo(document).absolutePath() == QFileInfo(outDir).absoluteFilePath()) {
+        *error = QStringLiteral("the resaved document would replace its source");
+        return std::nullopt;
+    }
+    return convert(document, QStringLiteral("docx:MS Word 2007 XML"), QStringLiteral(".docx"), outDir, error);
 }
 
 std::optional<QString> pdfText(const QString &pdf, QString *error)

@@ -14,6 +14,10 @@ bool available();
 // Converts `document` into a PDF in `outDir`; the PDF's path.
 std::optional<QString> toPdf(const QString &document, const QString &outDir, QString *error);
 
+// `document` opened and saved once by LibreOffice as Word would save it ("MS Word 2007 XML"),
+// into `outDir` under the same name; the new file's path.
+std::optional<QString> resaved(const QString &document, const QString &outDir, QString *error);
+
 // The text of a PDF, page by page as pdftotext gives it.
 std::optional<QString> pdfText(const QString &pdf, QString *error);
 
