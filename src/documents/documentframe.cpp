@@ -15,12 +15,13 @@
 
 namespace documents {
 
-FileDialogSpec saveDialog()
+FileDialogSpec saveDialog(const QString &folderKey)
 {
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.filter = WordFilter;
     spec.askBeforeReplace = false;
+    spec.folderKey = folderKey;
     return spec;
 }
 
@@ -43,12 +44,14 @@ bool isProgramFile(const QString &path)
     const auto is = [](const QString &part, const char *name) {
         return part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (parts.size() == 1) {
-        return is(parts.first(), "rprint.mdb")
+    // A photo file is named by the bare ID: any name in the photo folders may be one.
+    if (is(parts.first(), "DB") || is(parts.first(), "Templete") || is(parts.first(), "Photo")
+        || is(parts.first(), "DelPhoto"))
+        return true;
+    return parts.size() == 1
+           && (is(parts.first(), "rprint.mdb")
                || parts.first().compare(Schema::SettingsFileName, Qt::CaseInsensitive) == 0
-               || reached == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    }
-    return is(parts.first(), "DB") || is(parts.first(), "Templete");
+               || reached == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 }
 
 std::optional<QString> chooseOutput(IPrompter &prompter, const FileDialogSpec &dialog)
