@@ -101,6 +101,7 @@ private slots:
     void fileDialogGivesTheTypedNameOrRefuses_data();
     void fileDialogGivesTheTypedNameOrRefuses();
     void fileDialogStartsWhereItsCommandLastChose();
+    void eachCommandOwnsItsFileDialogFolder();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -562,6 +563,41 @@ void tst_windowkit::fileDialogStartsWhereItsCommandLastChose()
     onFileDialog(&gone, [](QFileDialog *) {});
     QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("TJZJHZB"))), std::nullopt);
     QCOMPARE(gone.folder, QDir(home.path()).absolutePath());
+}
+
+// The dialogs of the commands, each cancelled: every one names its command, and no two commands
+// share the folder a dialog opens in.
+void tst_windowkit::eachCommandOwnsItsFileDialogFolder()
+{
+    Session session;
+    frmain &main = session.main;
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ScriptedPrompter &prompter = session.prompter;
+    const auto run = [&](const char *action) {
+        QAction *entry = main.findChild<QAction *>(QLatin1String(action));
+        QVERIFY2(entry, action);
+        entry->trigger();
+    };
+    for (const char *action : {"KBTJ", "ZJTJ", "TJZJHZB", "ZJZC", "DR"}) {
+        prompter.answerFile(std::nullopt);
+        run(action);
+    }
+    prompter.answer(Answer::Yes).answerFile(std::nullopt);
+    run("DC");
+    run("ZJXXTJ");
+    QWidget *form = shownWindow(QStringLiteral("frmMavrenInfo"));
+    QVERIFY(form);
+    prompter.answerFile(std::nullopt);
+    QTest::mouseDClick(form->findChild<QLabel *>(QStringLiteral("Image1")), Qt::LeftButton);
+    QVERIFY(prompter.verifyDone());
+
+    QStringList keys;
+    for (const auto &shown : prompter.shown())
+        if (shown.kind == ScriptedPrompter::Kind::File)
+            keys.append(shown.file.folderKey);
+    QCOMPARE(keys.size(), 7);
+    QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(QLatin1Char(' '))));
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 QTEST_MAIN(tst_windowkit)
