@@ -499,6 +499,7 @@ void tst_windowkit::fileDialogGivesTheTypedNameOrRefuses()
 // name sits in that folder.
 void tst_windowkit::fileDialogStartsWhereItsCommandLastChose()
 {
+    const bool testMode = QStandardPaths::isTestModeEnabled();
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir home;
     QTemporaryDir elsewhere;
@@ -506,6 +507,7 @@ void tst_windowkit::fileDialogStartsWhereItsCommandLastChose()
     const QString oldWorking = QDir::currentPath();
     qputenv("HOME", QFile::encodeName(home.path()));
     const auto restore = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(testMode);
         qputenv("HOME", oldHome);
         QDir::setCurrent(oldWorking);
         FileDialogFolders::forgetAll();
