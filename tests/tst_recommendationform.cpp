@@ -595,6 +595,7 @@ void tst_recommendationform::programFilesRefused_data()
     QTest::newRow("a new name among the photos") << "Photo/new.docx";
     QTest::newRow("the photo folder") << "Photo";
     QTest::newRow("link to a photo") << "photo link";
+    QTest::newRow("photo in a linked photo folder") << "linked folder";
 }
 
 void tst_recommendationform::programFilesRefused()
@@ -610,6 +611,12 @@ void tst_recommendationform::programFilesRefused()
     if (target == "link" || target == "photo link") {
         path = output(QStringLiteral("looks harmless.docx"));
         QVERIFY(QFile::link(m_fx->path(target == "link" ? "DB/MVNDB.mdb" : "Photo/" + Id), path));
+    } else if (target == "linked folder") {
+        // The installation keeps its photos elsewhere; the user names one there.
+        const QString shared = output(QStringLiteral("photos"));
+        QVERIFY(QDir().rename(m_fx->path("Photo"), shared));
+        QVERIFY(QFile::link(shared, m_fx->path("Photo")));
+        path = shared + "/" + Id;
     }
     const QByteArray database = readFile(m_fx->path("DB/MVNDB.mdb"));
     const QByteArray templ = readFile(templateFile());

@@ -35,6 +35,12 @@ bool isProgramFile(const QString &path)
         reached =
             QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
     }
+    // A program folder may be a link to a folder elsewhere: what lies there is the program's too.
+    for (const char *name : {"DB", "Templete", "Photo", "DelPhoto"}) {
+        const QString folder = QFileInfo(ProgramFolder::resolve(QLatin1String(name))).canonicalFilePath();
+        if (!folder.isEmpty() && (reached == folder || reached.startsWith(folder + QLatin1Char('/'))))
+            return true;
+    }
     QString root = QFileInfo(ProgramFolder::root()).canonicalFilePath();
     if (root.isEmpty())
         root = QDir::cleanPath(ProgramFolder::root());
