@@ -21,7 +21,7 @@ struct FileDialogSpec
     bool askBeforeReplace = true; // Save: the dialog asks before an existing file is chosen
     // The command that owns the dialog. The dialog opens in the folder this command's dialog last
     // chose from during the session, else in the user's documents folder; never in the working
-    // folder, and never in a folder another command chose from.
+    // folder. No command's folder carries over to another.
     QString folderKey;
 };
 
