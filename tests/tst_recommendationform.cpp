@@ -630,6 +630,12 @@ void tst_recommendationform::programFilesRefused_data()
     QTest::newRow("settings") << "mavren.ini";
     QTest::newRow("through ..") << "Photo/../DB/MVNDB.mdb";
     QTest::newRow("link") << "link";
+    QTest::newRow("a photo") << "Photo/" + Id;
+    QTest::newRow("a deleted photo, other case") << "delphoto/" + Id;
+    QTest::newRow("a new name among the photos") << "Photo/new.docx";
+    QTest::newRow("the photo folder") << "Photo";
+    QTest::newRow("link to a photo") << "photo link";
+    QTest::newRow("photo in a linked photo folder") << "linked folder";
 }
 
 void tst_recommendationform::programFilesRefused()
@@ -637,10 +643,20 @@ void tst_recommendationform::programFilesRefused()
     QFETCH(QString, target);
     QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
     QVERIFY(writeFile(m_fx->path("rprint.mdb"), "catalogue"));
+    QVERIFY(QDir(m_fx->root()).mkpath("Photo") && QDir(m_fx->root()).mkpath("DelPhoto"));
+    const QByteArray photo = pictureBytes("JPG");
+    QVERIFY(writeFile(m_fx->path("Photo/" + Id), photo));
+    QVERIFY(writeFile(m_fx->path("DelPhoto/" + Id), photo));
     QString path = m_fx->path(target);
-    if (target == "link") {
+    if (target == "link" || target == "photo link") {
         path = output(QStringLiteral("looks harmless.docx"));
-        QVERIFY(QFile::link(m_fx->path("DB/MVNDB.mdb"), path));
+        QVERIFY(QFile::link(m_fx->path(target == "link" ? "DB/MVNDB.mdb" : "Photo/" + Id), path));
+    } else if (target == "linked folder") {
+        // The installation keeps its photos elsewhere; the user names one there.
+        const QString shared = output(QStringLiteral("photos"));
+        QVERIFY(QDir().rename(m_fx->path("Photo"), shared));
+        QVERIFY(QFile::link(shared, m_fx->path("Photo")));
+        path = shared + "/" + Id;
     }
     const QByteArray database = readFile(m_fx->path("DB/MVNDB.mdb"));
     const QByteArray templ = readFile(templateFile());
@@ -660,7 +676,11 @@ void tst_recommendationform::programFilesRefused()
     QCOMPARE(readFile(m_fx->path("rprint.mdb")), QByteArray("catalogue"));
     QCOMPARE(readFile(m_fx->path("mavren.ini")), settings);
     QVERIFY(!QFileInfo::exists(m_fx->path("DB/new.docx")));
-    QVERIFY(!documents::isProgramFile(m_fx->path("Photo/x.docx")));
+    QCOMPARE(readFile(m_fx->path("Photo/" + Id)), photo);
+    QCOMPARE(readFile(m_fx->path("DelPhoto/" + Id)), photo);
+    QVERIFY(!QFileInfo::exists(m_fx->path("Photo/new.docx")));
+    QVERIFY(QFileInfo(m_fx->path("Photo")).isDir());
+    QVERIFY(!documents::isProgramFile(m_fx->path("Photo.docx")));
     QVERIFY(!documents::isProgramFile(output()));
 }
 

@@ -619,8 +619,8 @@ void tst_summaries::recommendedCommand()
     QCOMPARE(prompter.shown().size(), message.isEmpty() ? 1 : 2);
     const auto &dialog = prompter.shown().first();
     QCOMPARE(dialog.kind, ScriptedPrompter::Kind::File);
-    QCOMPARE(dialog.file.mode, documents::saveDialog().mode);
-    QCOMPARE(dialog.file.filter, documents::saveDialog().filter);
+    QCOMPARE(dialog.file.mode, documents::saveDialog({}).mode);
+    QCOMPARE(dialog.file.filter, documents::saveDialog({}).filter);
     QVERIFY(dialog.file.title.isEmpty() && dialog.file.fileName.isEmpty());
     if (!message.isEmpty()) {
         const auto &shown = prompter.shown().last();
@@ -664,7 +664,7 @@ void tst_summaries::panelCommandRefusesAndCancels()
     documents::panelSummary(editor);
     QVERIFY(prompter.verifyDone());
     QCOMPARE(prompter.shown().size(), 1);
-    QCOMPARE(prompter.shown().first().file.filter, documents::saveDialog().filter);
+    QCOMPARE(prompter.shown().first().file.filter, documents::saveDialog({}).filter);
     QVERIFY(panelstate::SelectedUnit.isEmpty());
     QVERIFY(main.bar.values.isEmpty());
     QCOMPARE(QDir(f->root()).entryList({"*.docx"}), QStringList());

@@ -15,6 +15,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +24,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -93,6 +98,10 @@ private slots:
     void aBoxShownAsAnotherClosesGoesOverTheSecondary();
     void inputPromptsBreakAtTheirBlanks_data();
     void inputPromptsBreakAtTheirBlanks();
+    void fileDialogGivesTheTypedNameOrRefuses_data();
+    void fileDialogGivesTheTypedNameOrRefuses();
+    void fileDialogStartsWhereItsCommandLastChose();
+    void eachCommandOwnsItsFileDialogFolder();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -346,6 +355,251 @@ void tst_windowkit::inputPromptsBreakAtTheirBlanks()
     });
     QCOMPARE(prompter.input(prompt, QStringLiteral("提示"), {}, false), std::nullopt);
     QCOMPARE(label, shown);
+}
+
+namespace {
+
+// Closes every message box that comes up while it lives, keeping its text.
+struct BoxCloser
+{
+    QStringList texts;
+    QTimer timer;
+
+    BoxCloser()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts.append(box->text());
+                box->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+// What a test saw of the file dialog the prompter opened.
+struct SeenDialog
+{
+    QString folder; // the folder it opened in
+    QString name;   // the name in its name box as it opened
+    bool open = false;
+};
+
+// Runs `act` on the file dialog the prompter opens next, once it is up. The dialog is cancelled
+// if `act` leaves it open.
+void onFileDialog(SeenDialog *seen, std::function<void(QFileDialog *)> act)
+{
+    QTimer::singleShot(0, [seen, act] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen->open = true;
+        seen->folder = dialog->directory().absolutePath();
+        if (const auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            seen->name = edit->text();
+        act(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// Types `name` into the dialog's name box and presses Enter, as a user does.
+void typeName(QFileDialog *dialog, const QString &name)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    // The name box has the keys, as when a user types: without them the dialog rewrites it.
+    dialog->activateWindow();
+    if (!edit || !QTest::qWaitForWindowActive(dialog))
+        return;
+    edit->setFocus();
+    edit->clear();
+    for (const QChar c : name)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    // Enter would first close the list of completions.
+    if (QCompleter *completer = edit->completer(); completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly) && file.write("kept") == 4, qPrintable(path));
+}
+
+} // namespace
+
+void tst_windowkit::fileDialogGivesTheTypedNameOrRefuses_data()
+{
+    QTest::addColumn<FileDialogSpec::Mode>("mode");
+    QTest::addColumn<bool>("askBeforeReplace");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("refused");
+    using Mode = FileDialogSpec::Mode;
+    const QString quoted = QStringLiteral("报告 \"终稿\".docx");
+    QTest::newRow("document, quoted word") << Mode::Save << false << quoted << true;
+    QTest::newRow("register, quoted word") << Mode::Save << true << quoted << true;
+    QTest::newRow("quoted whole") << Mode::Save << false << QStringLiteral("\"终稿\"") << true;
+    QTest::newRow("open a file named with quotes") << Mode::Open << false << quoted << true;
+    QTest::newRow("wildcards") << Mode::Save << false << QStringLiteral("报告*?.docx") << false;
+    QTest::newRow("brackets and blanks") << Mode::Save << false << QStringLiteral(" [终稿] 报告 .docx") << false;
+    QTest::newRow("backslash") << Mode::Save << false << QStringLiteral("报告\\终稿.docx") << false;
+    QTest::newRow("into a folder") << Mode::Save << false << QStringLiteral("sub/报告.docx") << false;
+    QTest::newRow("open a plain name") << Mode::Open << false << QStringLiteral("终稿") << false;
+}
+
+// Qt's dialog reads a name holding '"' as a list of quoted names and would hand back `终稿`, a
+// file beside the one typed. Whatever the user types comes back as that one name, or is refused
+// with the dialog still open, where another name can be typed.
+void tst_windowkit::fileDialogGivesTheTypedNameOrRefuses()
+{
+    QFETCH(FileDialogSpec::Mode, mode);
+    QFETCH(bool, askBeforeReplace);
+    QFETCH(QString, typed);
+    QFETCH(bool, refused);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    touch(dir.filePath(QStringLiteral("终稿")));
+    touch(dir.filePath(QStringLiteral("报告 \"终稿\".docx")));
+    const QString retyped = QStringLiteral("报告.docx");
+    if (mode == FileDialogSpec::Mode::Open)
+        touch(dir.filePath(retyped));
+    QWidget main;
+    main.show();
+    WidgetPrompter prompter(&main);
+    FileDialogSpec spec;
+    spec.mode = mode;
+    spec.askBeforeReplace = askBeforeReplace;
+    spec.fileName = dir.path();
+    const BoxCloser boxes;
+    SeenDialog seen;
+    bool openAfterRefusal = false;
+    onFileDialog(&seen, [&](QFileDialog *dialog) {
+        typeName(dialog, typed);
+        if (refused && dialog->isVisible()) {
+            openAfterRefusal = true;
+            typeName(dialog, retyped);
+        }
+    });
+    const auto chosen = prompter.fileName(spec);
+    QVERIFY(seen.open);
+    QCOMPARE(chosen, std::optional<QString>(dir.filePath(refused ? retyped : typed)));
+    if (refused) {
+        QVERIFY(openAfterRefusal);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().contains(QStringLiteral("引号")), qPrintable(boxes.texts.first()));
+    } else {
+        QCOMPARE(boxes.texts, QStringList());
+    }
+}
+
+// Each command's dialog opens where that command last chose a file, else in the documents
+// folder (the home folder when there is none), never in the working folder; a proposed bare
+// name sits in that folder.
+void tst_windowkit::fileDialogStartsWhereItsCommandLastChose()
+{
+    const bool testMode = QStandardPaths::isTestModeEnabled();
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir home;
+    QTemporaryDir elsewhere;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QString oldWorking = QDir::currentPath();
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const auto restore = qScopeGuard([&] {
+        QStandardPaths::setTestModeEnabled(testMode);
+        qputenv("HOME", oldHome);
+        QDir::setCurrent(oldWorking);
+        FileDialogFolders::forgetAll();
+    });
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral("started here")));
+    QVERIFY(QDir::setCurrent(home.filePath(QStringLiteral("started here"))));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY2(documents.startsWith(home.path()), qPrintable(documents));
+    QVERIFY(QDir().mkpath(documents));
+    FileDialogFolders::forgetAll();
+
+    QWidget main;
+    main.show();
+    WidgetPrompter prompter(&main);
+    const auto dialogOf = [](const QString &key, const QString &proposed = {}) {
+        FileDialogSpec spec;
+        spec.mode = FileDialogSpec::Mode::Save;
+        spec.askBeforeReplace = false;
+        spec.folderKey = key;
+        spec.fileName = proposed;
+        return spec;
+    };
+    const QString chosenElsewhere = QDir(elsewhere.path()).filePath(QStringLiteral("汇总.docx"));
+
+    SeenDialog first;
+    onFileDialog(&first, [&](QFileDialog *dialog) { typeName(dialog, chosenElsewhere); });
+    QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("TJZJHZB"))), std::optional<QString>(chosenElsewhere));
+    QCOMPARE(first.folder, documents);
+
+    SeenDialog again, other, cancelled;
+    onFileDialog(&again, [](QFileDialog *) {});
+    QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("TJZJHZB"))), std::nullopt);
+    QCOMPARE(again.folder, QDir(elsewhere.path()).absolutePath());
+    onFileDialog(&other, [](QFileDialog *) {});
+    QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("ZJTJ"))), std::nullopt);
+    QCOMPARE(other.folder, documents);
+    // A cancelled dialog leaves its command's folder as it was.
+    onFileDialog(&cancelled, [](QFileDialog *) {});
+    QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("TJZJHZB"))), std::nullopt);
+    QCOMPARE(cancelled.folder, QDir(elsewhere.path()).absolutePath());
+
+    SeenDialog proposed;
+    onFileDialog(&proposed, [](QFileDialog *dialog) {
+        QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")), Qt::Key_Return);
+    });
+    QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("ZJHZ"), QStringLiteral("评审.docx"))),
+             std::optional<QString>(QDir(documents).filePath(QStringLiteral("评审.docx"))));
+    QCOMPARE(proposed.folder, documents);
+    QCOMPARE(proposed.name, QStringLiteral("评审.docx"));
+
+    // A folder that is gone, and no documents folder: the home folder.
+    QVERIFY(elsewhere.remove());
+    QVERIFY(QDir(documents).removeRecursively());
+    SeenDialog gone;
+    onFileDialog(&gone, [](QFileDialog *) {});
+    QCOMPARE(prompter.fileName(dialogOf(QStringLiteral("TJZJHZB"))), std::nullopt);
+    QCOMPARE(gone.folder, QDir(home.path()).absolutePath());
+}
+
+// The dialogs of the commands, each cancelled: every one names its command, and no two commands
+// share the folder a dialog opens in.
+void tst_windowkit::eachCommandOwnsItsFileDialogFolder()
+{
+    Session session;
+    frmain &main = session.main;
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    ScriptedPrompter &prompter = session.prompter;
+    const auto run = [&](const char *action) {
+        QAction *entry = main.findChild<QAction *>(QLatin1String(action));
+        QVERIFY2(entry, action);
+        entry->trigger();
+    };
+    for (const char *action : {"KBTJ", "ZJTJ", "TJZJHZB", "ZJZC", "DR"}) {
+        prompter.answerFile(std::nullopt);
+        run(action);
+    }
+    prompter.answer(Answer::Yes).answerFile(std::nullopt);
+    run("DC");
+    run("ZJXXTJ");
+    QWidget *form = shownWindow(QStringLiteral("frmMavrenInfo"));
+    QVERIFY(form);
+    prompter.answerFile(std::nullopt);
+    QTest::mouseDClick(form->findChild<QLabel *>(QStringLiteral("Image1")), Qt::LeftButton);
+    QVERIFY(prompter.verifyDone());
+
+    QStringList keys;
+    for (const auto &shown : prompter.shown())
+        if (shown.kind == ScriptedPrompter::Kind::File)
+            keys.append(shown.file.folderKey);
+    QCOMPARE(keys.size(), 7);
+    QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(QLatin1Char(' '))));
+    QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
 }
 
 QTEST_MAIN(tst_windowkit)

@@ -2,12 +2,18 @@
 
 #include "windowplacement.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHash>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTextLayout>
 #include <QtMath>
 
@@ -174,7 +180,116 @@ QString breakPrompt(const QString &prompt, const QFont &font)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The folder each command's dialog last chose from, for the session.
+QHash<QString, QString> &lastFolders()
+{
+    static QHash<QString, QString> folders;
+    return folders;
+}
+
+// Qt's dialog reads a typed name holding '"' as a list of quoted names and hands back one of
+// them: `报告 "终稿".docx` becomes `终稿`, another file, which it also selects in its list; and a
+// file selected in the list speaks for the name box when that box did not have the keys. Here the
+// dialog gives back the one name in its box, or refuses the name with the dialog still open,
+// before a command or the question about replacing a file sees it.
+class SingleNameDialog : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override
+    {
+        const auto *edit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        // A native dialog has no such box and hands back the name as it is.
+        const QString typed = edit && edit->isVisible() ? edit->text() : QString();
+        if (typed.isEmpty()) {
+            QFileDialog::accept();
+            return;
+        }
+        if (typed.contains(QLatin1Char('"'))) {
+            clearListSelection();
+            refuse(QStringLiteral("文件名中不能有英文引号（\"），请另选文件名。"));
+            return;
+        }
+        if (!givesTyped(typed)) {
+            // A folder chosen in the list is opened, as Qt does.
+            const QStringList files = selectedFiles();
+            if (files.size() == 1 && QFileInfo(files.first()).isDir()) {
+                QFileDialog::accept();
+                return;
+            }
+            clearListSelection();
+            if (!givesTyped(typed)) {
+                refuse(QStringLiteral("无法使用文件名“%1”，请另选文件名。").arg(typed));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    // Whether the dialog would give back the name typed (a folder typed before it aside).
+    bool givesTyped(const QString &typed) const
+    {
+        const QStringList files = selectedFiles();
+        return files.size() == 1 && QFileInfo(files.first()).fileName() == typed.section(QLatin1Char('/'), -1);
+    }
+
+    void clearListSelection()
+    {
+        // The detail view shares the list's selection.
+        if (auto *list = findChild<QAbstractItemView *>(QStringLiteral("listView")))
+            list->clearSelection();
+    }
+
+    void refuse(const QString &text)
+    {
+        QMessageBox box(QMessageBox::Warning, MessageTitle, text, QMessageBox::Ok, this);
+        box.exec();
+    }
+};
+
 } // namespace
+
+namespace FileDialogFolders {
+
+QString startFolder(const QString &folderKey)
+{
+    const QString last = folderKey.isEmpty() ? QString() : lastFolders().value(folderKey);
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
+QString startPath(const FileDialogSpec &spec)
+{
+    const QString folder = startFolder(spec.folderKey);
+    if (spec.fileName.isEmpty())
+        return folder;
+    // A relative name would otherwise be read against the working folder.
+    const QFileInfo proposed(QDir(folder).absoluteFilePath(spec.fileName));
+    // A name in a folder that is gone stays proposed, in the start folder.
+    if (!QFileInfo(proposed.absolutePath()).isDir())
+        return QDir(folder).filePath(proposed.fileName());
+    return proposed.absoluteFilePath();
+}
+
+void remember(const QString &folderKey, const QString &chosen)
+{
+    if (!folderKey.isEmpty() && !chosen.isEmpty())
+        lastFolders().insert(folderKey, QFileInfo(chosen).absolutePath());
+}
+
+void forgetAll()
+{
+    lastFolders().clear();
+}
+
+} // namespace FileDialogFolders
 
 Answer WidgetPrompter::message(const QString &text, const QString &title, Icon icon, Buttons buttons)
 {
@@ -200,7 +315,9 @@ std::optional<QString> WidgetPrompter::input(const QString &prompt, const QStrin
 
 std::optional<QString> WidgetPrompter::fileName(const FileDialogSpec &spec)
 {
-    QFileDialog dialog(dialogParent(m_parent), spec.title, spec.fileName, spec.filter);
+    // Given a full path, the dialog opens in its folder with its name proposed (a folder opens as
+    // such); it never falls back on Qt's folder shared by every dialog or the working folder.
+    SingleNameDialog dialog(dialogParent(m_parent), spec.title, FileDialogFolders::startPath(spec), spec.filter);
     const bool save = spec.mode == FileDialogSpec::Mode::Save;
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -210,7 +327,9 @@ std::optional<QString> WidgetPrompter::fileName(const FileDialogSpec &spec)
     if (save && !spec.askBeforeReplace)
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     keepAbove(dialog, m_parent);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().size() != 1)
         return std::nullopt;
-    return dialog.selectedFiles().first();
+    const QString chosen = dialog.selectedFiles().first();
+    FileDialogFolders::remember(spec.folderKey, chosen);
+    return chosen;
 }

@@ -16,12 +16,13 @@
 
 namespace documents {
 
-FileDialogSpec saveDialog()
+FileDialogSpec saveDialog(const QString &folderKey)
 {
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.filter = WordFilter;
     spec.askBeforeReplace = false;
+    spec.folderKey = folderKey;
     return spec;
 }
 
@@ -35,6 +36,12 @@ bool isProgramFile(const QString &path)
         reached =
             QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
     }
+    // A program folder may be a link to a folder elsewhere: what lies there is the program's too.
+    for (const char *name : {"DB", "Templete", "Photo", "DelPhoto"}) {
+        const QString folder = QFileInfo(ProgramFolder::resolve(QLatin1String(name))).canonicalFilePath();
+        if (!folder.isEmpty() && (reached == folder || reached.startsWith(folder + QLatin1Char('/'))))
+            return true;
+    }
     QString root = QFileInfo(ProgramFolder::root()).canonicalFilePath();
     if (root.isEmpty())
         root = QDir::cleanPath(ProgramFolder::root());
@@ -44,12 +51,14 @@ bool isProgramFile(const QString &path)
     const auto is = [](const QString &part, const char *name) {
         return part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
-    if (parts.size() == 1) {
-        return is(parts.first(), "rprint.mdb")
+    // A photo file is named by the bare ID: any name in the photo folders may be one.
+    if (is(parts.first(), "DB") || is(parts.first(), "Templete") || is(parts.first(), "Photo")
+        || is(parts.first(), "DelPhoto"))
+        return true;
+    return parts.size() == 1
+           && (is(parts.first(), "rprint.mdb")
                || parts.first().compare(Schema::SettingsFileName, Qt::CaseInsensitive) == 0
-               || reached == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
-    }
-    return is(parts.first(), "DB") || is(parts.first(), "Templete");
+               || reached == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
 }
 
 std::optional<QString> chooseOutput(IPrompter &prompter, const FileDialogSpec &dialog)

@@ -20,11 +20,13 @@ namespace documents {
 inline const QString WordFilter = QStringLiteral("word文件 (*.docx)");
 
 // A fixed document's own save dialog: the Word filter, no title, no name carried over from
-// another command, and no question before an existing file is replaced.
-FileDialogSpec saveDialog();
+// another command, and no question before an existing file is replaced. `folderKey` names the
+// command, whose dialog opens where it last chose a file.
+FileDialogSpec saveDialog(const QString &folderKey);
 
-// True when `path` names one of the program's own files: anything under DB/ or Templete/,
-// rprint.mdb, the settings file and the program itself (letter case aside, links followed).
+// True when `path` names one of the program's own files: DB/, Templete/, Photo/ and DelPhoto/
+// and anything under them, rprint.mdb, the settings file and the program itself (letter case
+// aside, links followed).
 bool isProgramFile(const QString &path);
 
 // The chosen file: nothing when the dialog was cancelled or gave an empty name, or when the name

@@ -158,7 +158,7 @@ void CreatMVNContent(IMainWindow &main, const QString &IDCARD)
         prompter.message(noRecordMessage(IDCARD), MessageTitle, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    const auto target = chooseOutput(prompter, saveDialog());
+    const auto target = chooseOutput(prompter, saveDialog(QStringLiteral("ZJTJ")));
     if (!target)
         return;
     std::optional<docx::Picture> photo;
@@ -189,7 +189,7 @@ void KBTJ_Click(IMainWindow &main)
 {
     BorrowedDialog dialog(main);
     IPrompter &prompter = main.prompter();
-    const auto target = chooseOutput(prompter, saveDialog());
+    const auto target = chooseOutput(prompter, saveDialog(QStringLiteral("KBTJ")));
     if (!target)
         return;
     // The template is the blank form; a damaged one is told, not copied.

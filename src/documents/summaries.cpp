@@ -105,7 +105,7 @@ bool fillPanelSummary(docx::Document &doc, const PanelSummary &summary, IProgres
 void recommendedSummary(IMainWindow &main)
 {
     IPrompter &prompter = main.prompter();
-    const auto target = chooseOutput(prompter, saveDialog());
+    const auto target = chooseOutput(prompter, saveDialog(QStringLiteral("TJZJHZB")));
     if (!target)
         return;
     QString error;
@@ -134,7 +134,7 @@ void panelSummary(frmZJGroup &editor)
         prompter.message(PanelRefusal, MessageTitle, Icon::Exclamation, Buttons::Ok);
         return;
     }
-    const auto target = chooseOutput(prompter, saveDialog());
+    const auto target = chooseOutput(prompter, saveDialog(QStringLiteral("ZJHZ")));
     if (!target)
         return;
     const auto summary = readPanelSummary(&error);

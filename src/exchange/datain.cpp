@@ -198,6 +198,7 @@ std::optional<QString> chooseImportFile(IPrompter &prompter)
     spec.mode = FileDialogSpec::Mode::Open;
     spec.title = QStringLiteral("请选择被导入数据库文件");
     spec.filter = QStringLiteral("数据库文件(*.mdb)");
+    spec.folderKey = QStringLiteral("DataIn");
     for (;;) {
         spec.fileName = lastChosen;
         const auto chosen = prompter.fileName(spec);

@@ -207,6 +207,7 @@ void Data_Out(IMainWindow &main)
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.filter = DatabaseFilter;
+    spec.folderKey = QStringLiteral("DataOut");
     // The chosen file itself is never written: the database goes into the folder named after it.
     spec.askBeforeReplace = false;
     std::optional<ExportTarget> target;

@@ -115,6 +115,7 @@ void writeMemberRegister(IMainWindow &main)
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Save;
     spec.filter = QStringLiteral("ACCESS数据库文件 (*.mdb)");
+    spec.folderKey = QStringLiteral("MemberRegister");
     const auto chosen = prompter.fileName(spec);
     // One path for the copy and the connection: the name as chosen, without outer blanks.
     const QString path = chosen.value_or(QString()).trimmed();

@@ -436,6 +436,7 @@ void frmMavrenInfo::choosePicture()
     FileDialogSpec spec;
     spec.mode = FileDialogSpec::Mode::Open;
     spec.filter = QStringLiteral("图片文件 (*.bmp *.emf *.gif *.ico *.jpg *.wmf)");
+    spec.folderKey = QStringLiteral("Photo");
     const QString id = recordId();
     if (const auto chosen = prompter().fileName(spec)) {
         m_imageName = *chosen;
