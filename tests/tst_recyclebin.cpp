@@ -75,13 +75,13 @@ private slots:
     void deleteThreeSelected();
     void deleteAnsweredNoWritesNothing();
     void deleteWithNothingSelected();
-    void deleteFailureInBinCopyDeletesNothing();
+    void deleteFailureLeavesThatRecordOnly();
     void deleteNeverBuildsPathFromOddId();
 
     void restoreOverExisting_data();
     void restoreOverExisting();
     void restoreCreatesMissingRecord();
-    void restoreFailureLeavesNoKeyOnlyRecord();
+    void restoreFailureLeavesOthersRestored();
     void twoEntriesOfOneId();
 
     void binWindow();
@@ -187,12 +187,14 @@ void tst_recyclebin::deleteWithNothingSelected()
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 1);
 }
 
-void tst_recyclebin::deleteFailureInBinCopyDeletesNothing()
+// One record that cannot go into the bin stays whole; the others of the selection go, photos included.
+void tst_recyclebin::deleteFailureLeavesThatRecordOnly()
 {
     Fixture f;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
-    QVERIFY(f.writePicture("Photo/" + idOf(0)));
+        QVERIFY(f.writePicture("Photo/" + idOf(i)));
+    }
     // The second bin copy fails after the first went in.
     QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on BackUp when new.MVN_IDCARD = '%1' "
                                   "begin select raise(abort, 'injected failure'); end").arg(idOf(1))));
@@ -204,13 +206,20 @@ void tst_recyclebin::deleteFailureInBinCopyDeletesNothing()
 
     deleteIntoBin(main, prompter, [] { return FixedNow; });
 
-    QCOMPARE(prompter.texts().size(), 2);
-    QVERIFY2(prompter.lastText().contains("injected failure"), qPrintable(prompter.lastText()));
-    QVERIFY(!prompter.lastText().contains(QStringLiteral("已经成功删除")));
-    QCOMPARE(f.value("select count(*) from mavren").toInt(), 3);
-    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
-    QVERIFY(QFile::exists(f.path("Photo/" + idOf(0))));
-    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(0))));
+    QCOMPARE(prompter.texts().size(), 3);
+    QCOMPARE(prompter.texts().at(1), QStringLiteral("已经成功删除了（ 2 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY2(prompter.lastText().contains(idOf(1) + QStringLiteral("：")) && prompter.lastText().contains("injected failure"),
+             qPrintable(prompter.lastText()));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from mavren").toString(), idOf(1));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from BackUp order by 1)").toString(),
+             idOf(0) + "," + idOf(2));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(1))));
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    for (int i : {0, 2}) {
+        QVERIFY(!QFile::exists(f.path("Photo/" + idOf(i))));
+        QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(i))));
+    }
+    QVERIFY(!QFile::exists(f.path("DB/MVNDB.mdb-photos")));
     QCOMPARE(main.PgrBar().progress(), 0.0);
 }
 
@@ -316,25 +325,38 @@ void tst_recyclebin::restoreCreatesMissingRecord()
     QCOMPARE(bar.progress(), 100.0);
 }
 
-void tst_recyclebin::restoreFailureLeavesNoKeyOnlyRecord()
+// The selection is one transaction, each entry under its own savepoint: an entry that fails leaves
+// no key-only record and no photo, the others are restored, and the message counts and names them.
+void tst_recyclebin::restoreFailureLeavesOthersRestored()
 {
     Fixture f;
-    QVERIFY(addBinEntry(f, idOf(5), FixedDelDate, QStringLiteral("乙")));
-    QVERIFY(f.writePicture("DelPhoto/" + idOf(5)));
-    QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on mavren when new.MVN_NAME is not null "
-                                  "begin select raise(abort, 'injected failure'); end")));
+    for (int i = 4; i <= 6; ++i) {
+        QVERIFY(addBinEntry(f, idOf(i), FixedDelDate, QStringLiteral("乙%1").arg(i)));
+        QVERIFY(f.writePicture("DelPhoto/" + idOf(i)));
+    }
+    // As if another program had put the key into mavren under the restore's feet.
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on mavren when new.MVN_IDCARD = '%1' "
+                                  "begin select raise(abort, 'UNIQUE constraint failed: mavren.MVN_IDCARD'); end")
+                       .arg(idOf(5))));
     ScriptedPrompter prompter;
-    ListControl lsv;
-    listBin(lsv, f);
-    ProgressValue bar;
-    QString error;
-    int restored = 0;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    selectOnly(*bin->LsvMain, {0, 1, 2});
 
-    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Failed);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
 
-    QVERIFY2(error.contains("injected failure"), qPrintable(error));
-    QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
+    const QString told = prompter.lastText();
+    QVERIFY2(told.startsWith(QStringLiteral("已经恢复了（ 2 ）个专家的数据，另有（ 1 ）个选中的专家没有恢复！")), qPrintable(told));
+    QVERIFY2(told.contains(idOf(5) + QStringLiteral("：")) && told.contains("UNIQUE constraint failed"), qPrintable(told));
+    QVERIFY(!told.contains(idOf(4)) && !told.contains(idOf(6)));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from mavren order by 1)").toString(),
+             idOf(4) + "," + idOf(6));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(4))));
     QVERIFY(!QFile::exists(f.path("Photo/" + idOf(5))));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(6))));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
+    QVERIFY(!QFile::exists(f.path("DB/MVNDB.mdb-photos")));
+    bin->close();
 }
 
 void tst_recyclebin::twoEntriesOfOneId()
@@ -525,12 +547,14 @@ void tst_recyclebin::restoreOfVanishedEntryNotDone()
 
     selectOnly(lsv, {0});
     QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCOMPARE(prompter.lastText(), QStringLiteral("已经恢复了（ 0 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！"));
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("已经恢复了（ 0 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！\n") + idOf(1));
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
 
     selectOnly(lsv, {0, 1});
     QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCOMPARE(prompter.lastText(), QStringLiteral("已经恢复了（ 1 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！"));
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("已经恢复了（ 1 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！\n") + idOf(1));
     QCOMPARE(f.value("select group_concat(MVN_IDCARD) from mavren").toString(), idOf(2));
     QVERIFY(!prompter.texts().contains(QStringLiteral("数据恢复成功！")));
     bin->close();

@@ -76,7 +76,7 @@ bool isRegularNoLink(const QString &path)
 // Writes everything `in` holds to `to` through a temporary file in the same folder renamed over
 // the name: rename() replaces whatever entry stands there, a link included, and never writes
 // through it. A file already there keeps its permissions; a new one gets the usual ones.
-bool writeReplace(QFile &in, const QString &from, const QString &to, QString *error)
+bool writeReplace(QFile &in, const QString &from, const QString &to, QString *error, PhotoStore::Sync sync)
 {
     const QFileInfo target(to);
     QDir().mkpath(target.absolutePath());
@@ -112,7 +112,7 @@ bool writeReplace(QFile &in, const QString &from, const QString &to, QString *er
             *error = QStringLiteral("%1: %2").arg(from, in.errorString());
         return false;
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
+    if (!out.flush() || (sync == PhotoStore::Sync::Now && ::fsync(out.handle()) != 0)) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(to, out.errorString());
         return false;
@@ -195,7 +195,7 @@ bool hasPhoto(Folder folder, const QString &id)
     return path && isRegularNoLink(*path);
 }
 
-bool copyReplace(const QString &from, const QString &to, QString *error, Links sourceLinks)
+bool copyReplace(const QString &from, const QString &to, QString *error, Links sourceLinks, Sync sync)
 {
     auto source = openRegular(from, sourceLinks, error);
     if (!source)
@@ -204,7 +204,7 @@ bool copyReplace(const QString &from, const QString &to, QString *error, Links s
     if (::lstat(QFile::encodeName(to).constData(), &target) == 0 && S_ISREG(target.st_mode)
         && target.st_dev == source->info.st_dev && target.st_ino == source->info.st_ino)
         return true;
-    return writeReplace(*source->file, from, to, error);
+    return writeReplace(*source->file, from, to, error, sync);
 }
 
 bool moveReplace(const QString &from, const QString &to, QString *error)

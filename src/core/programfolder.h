@@ -40,12 +40,16 @@ bool hasPhoto(Folder folder, const QString &id);
 // the user chose may be.
 enum class Links { Refuse, Follow };
 
+// Whether a copy syncs its file before the rename, or leaves that to one sync of the caller's
+// after a batch of copies.
+enum class Sync { Now, Later };
+
 // Copies the regular file `from` over `to`: a temporary file in the target's folder, renamed over
 // the name. The target is never destroyed before the copy is complete, a link at `to` is replaced
 // rather than written through, and a file is never copied onto itself (that succeeds and does
 // nothing). A source that is no regular file (a FIFO, a device) is refused without blocking.
 [[nodiscard]] bool copyReplace(const QString &from, const QString &to, QString *error,
-                               Links sourceLinks = Links::Refuse);
+                               Links sourceLinks = Links::Refuse, Sync sync = Sync::Now);
 
 // Moves the regular file `from` to `to`, replacing `to` (a link there included, never followed);
 // the source goes only once the target is in place.

@@ -1,5 +1,6 @@
 #include "bincopy.h"
 
+#include "core/preparedstatements.h"
 #include "core/schema.h"
 
 namespace bincopy {
@@ -40,6 +41,22 @@ Statement updateRow(const QString &table, const Columns &columns, const QString 
     return Statement(QStringLiteral("update %1 set %2 where %3=?")
                          .arg(quoteName(table), sets.join(QLatin1Char(',')), quoteName(keyName)),
                      columns.values + QVariantList{key});
+}
+
+bool EntrySavepoint::begin(QString *error)
+{
+    return m_statements.run(Statement(QStringLiteral("savepoint bin_entry")), error);
+}
+
+bool EntrySavepoint::release(QString *error)
+{
+    return m_statements.run(Statement(QStringLiteral("release bin_entry")), error);
+}
+
+bool EntrySavepoint::undo(QString *error)
+{
+    return m_statements.run(Statement(QStringLiteral("rollback to bin_entry")), error)
+           && m_statements.run(Statement(QStringLiteral("release bin_entry")), error);
 }
 
 } // namespace bincopy

@@ -2,6 +2,8 @@
 
 #include "core/statement.h"
 
+class PreparedStatements;
+
 #include <QStringList>
 #include <QVariantList>
 
@@ -25,5 +27,21 @@ Statement insertRow(const QString &table, const QStringList &fixedNames, const Q
 // "update <table> set <columns> = ? ... where <keyName> = ?"; empty when there is nothing to set.
 Statement updateRow(const QString &table, const Columns &columns, const QString &keyName,
                     const QVariant &key);
+
+// One entry of a command over a selection, within the command's one transaction: its statements
+// stand or fall together, and a failed entry is undone alone while the others go on.
+class EntrySavepoint
+{
+public:
+    explicit EntrySavepoint(PreparedStatements &statements) : m_statements(statements) {}
+    [[nodiscard]] bool begin(QString *error);
+    // Keeps the entry's statements.
+    [[nodiscard]] bool release(QString *error);
+    // Undoes the entry's statements; false only when even that failed, and the command must end.
+    [[nodiscard]] bool undo(QString *error);
+
+private:
+    PreparedStatements &m_statements;
+};
 
 } // namespace bincopy
