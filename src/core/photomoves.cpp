@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -243,6 +244,20 @@ std::optional<bool> committed(const QSqlDatabase &db, Kind kind, const Entry &en
     return true;
 }
 
+// A copy cut short by the kill leaves its temporary file (".<ID>.XXXXXX") in the photo folder.
+void removeCutCopies(const QList<Entry> &entries)
+{
+    QSet<QString> ids;
+    for (const Entry &entry : entries)
+        ids.insert(entry.id);
+    const QDir dir(folderPath(PhotoStore::Folder::Photo));
+    for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const qsizetype dot = name.size() - 7;
+        if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1)))
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 } // namespace
 
 QString listPath(const QSqlDatabase &db)
@@ -389,6 +404,8 @@ bool finishPending(const QSqlDatabase &db, QStringList *problems)
         if (*done)
             due.append(entry);
     }
+    if (list->kind == Kind::Restore || list->kind == Kind::Import)
+        removeCutCopies(list->entries);
     const qsizetype before = problems->size();
     perform(list->kind, due, list->source, problems);
     if (problems->size() != before)
