@@ -5,6 +5,7 @@
 #include "core/codemeanings.h"
 #include "core/database.h"
 #include "core/mdlmain.h"
+#include "core/photomoves.h"
 #include "core/singleinstance.h"
 
 #include <QFile>
@@ -36,6 +37,7 @@ private slots:
     void lockLeftByADeadCopy();
     void lockThatCannotBeMade();
     void writeAheadLogLeftBehind();
+    void photoMovesLeftBehind();
 };
 
 void tst_startup::showsMainWindowAfterCodeTables()
@@ -252,6 +254,37 @@ void tst_startup::writeAheadLogLeftBehind()
     QVERIFY(q.exec("select MVN_NAME from mavren") && q.next());
     QCOMPARE(q.value(0).toString(), QStringLiteral("日志"));
     QVERIFY(!QFileInfo::exists(main + "-wal"));
+}
+
+// A deletion killed after its commit left its photo moves listed: the start finishes those whose
+// record went into the bin, and moves nothing for a record that is still in mavren.
+void tst_startup::photoMovesLeftBehind()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', '2024-03-05 14:07:09')"));
+    QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
+    QVERIFY(f.writePicture("Photo/A1", Qt::red));
+    QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    {
+        PhotoMoves::Journal journal(f.db(), PhotoMoves::Kind::Delete);
+        QString error;
+        QVERIFY2(journal.write({{"A1", QVariant()}, {"B2", QVariant()}}, &error), qPrintable(error));
+    }
+    const QString list = f.path("DB/MVNDB.mdb-photos");
+    QVERIFY(QFileInfo::exists(list));
+    db::close(QLatin1String(db::MainConnectionName));
+
+    ScriptedPrompter prompter;
+    SingleInstance instance("tst_startup_9.lock");
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+    QVERIFY(window);
+    QVERIFY(prompter.shown().isEmpty());
+    QVERIFY(!QFileInfo::exists(list));
+    QVERIFY(!QFileInfo::exists(f.path("Photo/A1")));
+    QVERIFY(QFileInfo::exists(f.path("DelPhoto/A1")));
+    QVERIFY(QFileInfo::exists(f.path("Photo/B2")));
+    QVERIFY(!QFileInfo::exists(f.path("DelPhoto/B2")));
 }
 
 QTEST_MAIN(tst_startup)
