@@ -173,7 +173,8 @@ std::optional<QVariantList> firstRow(QSqlQuery &query, const Statement &statemen
         return std::nullopt;
     QVariantList row;
     if (query.next()) {
-        for (int k = 0; k < query.record().count(); ++k)
+        const int columns = query.record().count();
+        for (int k = 0; k < columns; ++k)
             row.append(query.value(k));
     } else if (query.lastError().isValid()) {
         *error = query.lastError().text();
@@ -337,41 +338,47 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         return;
     PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
     PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
-    const PhotoStore::FolderListing source(sourceFolder);
-    const QStringList written = {folderPath(PhotoStore::Folder::Photo), folderPath(PhotoStore::Folder::DelPhoto)};
+    const PhotoStore::FolderListing source(sourceFolder.isEmpty() ? folderPath(PhotoStore::Folder::Photo)
+                                                                  : sourceFolder);
+    const QStringList folders = {folderPath(PhotoStore::Folder::Photo), folderPath(PhotoStore::Folder::DelPhoto)};
+    if (kind != Kind::Purge)
+        QDir().mkpath(folders.at(kind == Kind::Delete ? 1 : 0));
+    bool copied = false;
     for (const Entry &entry : entries) {
         QString error;
         bool done = true;
         switch (kind) {
         case Kind::Delete:
-            if (photos.hasPhoto(entry.id)) {
+            if (const auto from = photos.existingPhoto(entry.id)) {
                 const QString to = *binPhotos.photoPath(entry.id);
-                QDir().mkpath(written.at(1));
-                done = PhotoStore::moveReplace(*photos.photoPath(entry.id), to, &error);
+                done = PhotoStore::moveReplace(*from, to, &error);
                 if (done)
                     binPhotos.added(to);
             }
             break;
         case Kind::Restore:
-            if (binPhotos.hasPhoto(entry.id)) {
+            if (const auto from = binPhotos.existingPhoto(entry.id)) {
                 const QString to = *photos.photoPath(entry.id);
-                done = PhotoStore::copyReplace(*binPhotos.photoPath(entry.id), to, &error, PhotoStore::Links::Refuse,
-                                               PhotoStore::Sync::Later);
+                bool dataWritten = false;
+                done = PhotoStore::linkReplace(*from, to, &error, &dataWritten);
+                copied = copied || dataWritten;
                 if (done)
                     photos.added(to);
             }
             break;
         case Kind::Purge:
-            if (binPhotos.hasPhoto(entry.id) && !QFile::remove(*binPhotos.photoPath(entry.id))) {
-                error = *binPhotos.photoPath(entry.id) + QStringLiteral(": could not be removed");
+            if (const auto path = binPhotos.existingPhoto(entry.id); path && !QFile::remove(*path)) {
+                error = *path + QStringLiteral(": could not be removed");
                 done = false;
             }
             break;
         case Kind::Import:
-            if (!sourceFolder.isEmpty() && source.hasPhoto(entry.id)) {
+            if (sourceFolder.isEmpty())
+                break;
+            if (const auto from = source.existingPhoto(entry.id)) {
                 const QString to = *photos.photoPath(entry.id);
-                done = PhotoStore::copyReplace(*source.photoPath(entry.id), to, &error, PhotoStore::Links::Refuse,
-                                               PhotoStore::Sync::Later);
+                done = PhotoStore::copyReplace(*from, to, &error, PhotoStore::Links::Refuse, PhotoStore::Sync::Later);
+                copied = true;
                 if (done)
                     photos.added(to);
             }
@@ -380,7 +387,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         if (!done)
             problems->append(error);
     }
-    syncFileSystems(written);
+    // The names reach the disk with their folders; copied data with one sync of its file system.
+    if (copied)
+        syncFileSystems(folders);
+    for (const QString &folder : folders)
+        syncFolder(folder);
 }
 
 bool finishPending(const QSqlDatabase &db, QStringList *problems)

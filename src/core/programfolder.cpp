@@ -216,6 +216,17 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
     }
     if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
         return true;
+    // Two names of one file (a restored photo and its bin photo): rename() would keep both.
+    struct stat source = {}, target = {};
+    if (::lstat(QFile::encodeName(from).constData(), &source) == 0
+        && ::lstat(QFile::encodeName(to).constData(), &target) == 0 && source.st_dev == target.st_dev
+        && source.st_ino == target.st_ino) {
+        if (::unlink(QFile::encodeName(from).constData()) == 0)
+            return true;
+        if (error)
+            *error = systemError(from, errno);
+        return false;
+    }
     // One rename moves the file whole and replaces the entry at `to`, a link included.
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
@@ -232,6 +243,52 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
         return false;
     }
     return true;
+}
+
+bool linkReplace(const QString &from, const QString &to, QString *error, bool *copied)
+{
+    *copied = false;
+    if (!isRegularNoLink(from)) {
+        if (error)
+            *error = QStringLiteral("%1: 不是普通文件").arg(from);
+        return false;
+    }
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::link(source.constData(), target.constData()) == 0)
+        return true;
+    int failure = errno;
+    if (failure == EEXIST) {
+        // Something stands at the name (an older photo, a link): a new name renamed over it.
+        struct stat info = {}, existing = {};
+        if (::lstat(source.constData(), &info) == 0 && ::lstat(target.constData(), &existing) == 0
+            && S_ISREG(existing.st_mode) && info.st_dev == existing.st_dev && info.st_ino == existing.st_ino)
+            return true;
+        const QFileInfo place(to);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temporary
+                = QFile::encodeName(place.absolutePath() + QStringLiteral("/.") + place.fileName()
+                                    + QStringLiteral(".%1").arg(attempt, 6, 10, QLatin1Char('0')));
+            if (::link(source.constData(), temporary.constData()) != 0) {
+                failure = errno;
+                if (failure == EEXIST)
+                    continue;
+                break;
+            }
+            if (::rename(temporary.constData(), target.constData()) == 0)
+                return true;
+            failure = errno;
+            ::unlink(temporary.constData());
+            break;
+        }
+    }
+    if (failure != EXDEV && failure != EPERM && failure != EMLINK && failure != ENOTSUP && failure != ENOSYS) {
+        if (error)
+            *error = systemError(to, failure);
+        return false;
+    }
+    *copied = true;
+    return copyReplace(from, to, error, Links::Refuse, Sync::Later);
 }
 
 FolderListing::FolderListing(Folder folder)
@@ -263,6 +320,21 @@ bool FolderListing::hasPhoto(const QString &id) const
 {
     const auto path = photoPath(id);
     return path && isRegularNoLink(*path);
+}
+
+std::optional<QString> FolderListing::existingPhoto(const QString &id) const
+{
+    if (!isPlainFileName(id))
+        return std::nullopt;
+    const QString exact = m_dir + QLatin1Char('/') + id;
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(exact).constData(), &info) == 0)
+        return S_ISREG(info.st_mode) ? std::optional<QString>(exact) : std::nullopt;
+    const auto found = m_names.constFind(id.toCaseFolded());
+    if (found == m_names.cend())
+        return std::nullopt;
+    const QString other = m_dir + QLatin1Char('/') + *found;
+    return isRegularNoLink(other) ? std::optional<QString>(other) : std::nullopt;
 }
 
 void FolderListing::added(const QString &path)

@@ -55,6 +55,12 @@ enum class Sync { Now, Later };
 // the source goes only once the target is in place.
 [[nodiscard]] bool moveReplace(const QString &from, const QString &to, QString *error);
 
+// Puts a copy of the regular file `from` at `to` as copyReplace() does, by a second name for the
+// same file where the file system allows it (no data is written, so nothing waits for a sync),
+// else by copyReplace() with Sync::Later. Safe because no photo is ever written in place: every
+// write is a new file renamed over the name. `copied` tells whether data was written.
+[[nodiscard]] bool linkReplace(const QString &from, const QString &to, QString *error, bool *copied);
+
 // The names of one photo folder, listed once: photoPath() and hasPhoto() list the folder again for
 // every ID without a file of exactly that name, which a command over thousands of IDs cannot
 // afford. Answers as they do, as long as the command tells of the files it puts there.
@@ -66,6 +72,9 @@ public:
     explicit FolderListing(const QString &dir);
     std::optional<QString> photoPath(const QString &id) const;
     bool hasPhoto(const QString &id) const;
+    // The path of the photo of `id` when it is a regular file (hasPhoto()), found with one look at
+    // the exact name in the common case.
+    std::optional<QString> existingPhoto(const QString &id) const;
     // A file the command has just written at `path` (a photoPath() answer).
     void added(const QString &path);
 

@@ -28,6 +28,16 @@ Statement insertRow(const QString &table, const QStringList &fixedNames, const Q
 Statement updateRow(const QString &table, const Columns &columns, const QString &keyName,
                     const QVariant &key);
 
+// The columns by position 1 to 47 of `fieldNames` (mavren's columns in order): those copied.
+QStringList copiedColumns(const QStringList &fieldNames);
+
+// "update <target> set (<columns>) = (select ... from <source> as s where <sourceCondition>)
+// where <targetCondition>": every column of the source row that is not Null or an empty text
+// replaces the target's, the others keep the target's value; what nonEmptyColumns() does, in one
+// statement that SQLite prepares once for a whole selection.
+QString copyNonEmptyText(const QString &target, const QString &source, const QStringList &columns,
+                         const QString &sourceCondition, const QString &targetCondition);
+
 // One entry of a command over a selection, within the command's one transaction: its statements
 // stand or fall together, and a failed entry is undone alone while the others go on.
 class EntrySavepoint

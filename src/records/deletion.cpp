@@ -26,42 +26,34 @@ void advance(IProgressSink &bar, int i, int n)
     bar.setProgress(progressAfter(i, n, bar.maximum()));
 }
 
-// Reads the rows of `read` whole.
-bool readRows(QSqlQuery *read, QList<QVariantList> *rows, QString *error)
+// The statements that move one record into the bin, as the bin's layout has it: the entry gets
+// the key and the deletion time, then the record's non-empty columns in one update.
+struct MoveStatements
 {
-    const int columns = read->record().count();
-    while (read->next()) {
-        QVariantList row;
-        row.reserve(columns);
-        for (int k = 0; k < columns; ++k)
-            row.append(read->value(k));
-        rows->append(std::move(row));
+    explicit MoveStatements(const QStringList &FieldNames)
+        : insert(QStringLiteral("insert into BackUp (%1, DelDate) select %1, ? from mavren where %1=?")
+                     .arg(quoteName(FieldNames.at(0)))),
+          copy(bincopy::copyNonEmptyText(QStringLiteral("BackUp"), QStringLiteral("mavren"),
+                                         bincopy::copiedColumns(FieldNames),
+                                         QStringLiteral("s.%1=?").arg(quoteName(FieldNames.at(0))),
+                                         QStringLiteral("rowid=last_insert_rowid()"))),
+          remove(QStringLiteral("delete from mavren where %1=?").arg(quoteName(FieldNames.at(0))))
+    {
     }
-    if (read->lastError().isValid()) {
-        if (error)
-            *error = read->lastError().text();
-        return false;
-    }
-    return true;
-}
+    QString insert, copy, remove;
+};
 
 // Copies the record `id` into the bin and deletes it; `deleted` counts the rows gone.
-bool moveRecord(PreparedStatements &statements, const QStringList &FieldNames, const QString &id,
+bool moveRecord(PreparedStatements &statements, const MoveStatements &texts, const QString &id,
                 const QString &DelDate, int *deleted, QString *error)
 {
-    QList<QVariantList> rows;
-    QSqlQuery *read = statements.run(Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {id}), error);
-    if (!read || !readRows(read, &rows, error))
+    int entries = 0;
+    if (!statements.run(Statement(texts.insert, {DelDate, id}), error, &entries))
         return false;
-    for (const QVariantList &row : rows) {
-        // The stored key, not the list's text of it, names the entry.
-        const Statement insert
-            = bincopy::insertRow(QStringLiteral("BackUp"), {FieldNames.at(0), QStringLiteral("DelDate")},
-                                 {row.value(0), DelDate}, bincopy::nonEmptyColumns(FieldNames, row));
-        if (!statements.run(insert, error))
-            return false;
-    }
-    return statements.run(Statement(QStringLiteral("delete from mavren where MVN_IDCARD=?"), {id}), error, deleted);
+    if (entries == 0)
+        return true;
+    return statements.run(Statement(texts.copy, {id}), error)
+           && statements.run(Statement(texts.remove, {id}), error, deleted);
 }
 
 } // namespace
@@ -89,6 +81,7 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *o
     auto next = selected->cbegin();
     PreparedStatements statements(db);
     bincopy::EntrySavepoint savepoint(statements);
+    const MoveStatements texts(*FieldNames);
     for (int i = 0; i < n; ++i) {
         if (next != selected->cend() && next->row == i) {
             const QString id = (next++)->values.constFirst().toString();
@@ -96,7 +89,7 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *o
             int deleted = 0;
             if (!savepoint.begin(error))
                 return false;
-            if (moveRecord(statements, *FieldNames, id, DelDate, &deleted, &failure)) {
+            if (moveRecord(statements, texts, id, DelDate, &deleted, &failure)) {
                 if (!savepoint.release(error))
                     return false;
                 if (deleted > 0) {
@@ -144,7 +137,7 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
             // The bin keeps one photo per ID: the latest deletion's. No photo leaves a bin photo as it was.
             const PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
             for (const QString &id : std::as_const(outcome.ids)) {
-                if (photos.hasPhoto(id))
+                if (photos.existingPhoto(id))
                     moves.append({id, QVariant()});
             }
             done = (moves.isEmpty() || journal.write(moves, &error)) && tx.commit(&error);

@@ -25,45 +25,59 @@ Statement countOf(const QString &id)
     return Statement(QStringLiteral("select count(*) from mavren where MVN_IDCARD=?"), {id});
 }
 
-// `head` followed by the condition that names one entry: its ID number and deletion time as
-// stored. A Null time and an empty one are two entries, though the list shows both as empty.
-Statement entryStatement(const QString &head, const QString &id, const QVariant &delDate)
+// The condition that names one entry, on the columns of `table` (a name or an alias): its ID
+// number and deletion time as stored. A Null time and an empty one are two entries, though the
+// list shows both as empty.
+struct EntryCondition
 {
+    QString text;
+    QVariantList values;
+};
+EntryCondition entryCondition(const QString &table, const QString &id, const QVariant &delDate)
+{
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    const QString key = prefix + QStringLiteral("MVN_IDCARD=? and ") + prefix;
     if (delDate.isNull())
-        return Statement(head + QStringLiteral(" where MVN_IDCARD=? and DelDate is null"), {id});
+        return {key + QStringLiteral("DelDate is null"), {id}};
     const QString text = delDate.toString();
     if (text.isEmpty())
-        return Statement(head + QStringLiteral(" where MVN_IDCARD=? and DelDate=''"), {id});
-    return Statement(head + QStringLiteral(" where MVN_IDCARD=? and DelDate=?"), {id, text});
+        return {key + QStringLiteral("DelDate=''"), {id}};
+    return {key + QStringLiteral("DelDate=?"), {id, text}};
 }
 
-// Restores one entry: a new record gets the key and the entry's non-empty columns in one insert,
-// an existing one those columns in one update. An entry no longer in the bin restores nothing.
-// `key` gets the restored record's key.
-bool restoreEntry(PreparedStatements &statements, const QStringList &FieldNames, const QString &id,
-                  const QVariant &delDate, bool existing, QString *key, QString *error)
+Statement entryStatement(const QString &head, const QString &id, const QVariant &delDate)
 {
-    QSqlQuery *read = statements.run(entryStatement(QStringLiteral("select * from BackUp"), id, delDate), error);
-    if (!read)
-        return false;
-    QVariantList row;
-    if (read->next()) {
-        for (int k = 0; k < read->record().count(); ++k)
-            row.append(read->value(k));
-    } else if (read->lastError().isValid()) {
-        if (error)
-            *error = read->lastError().text();
-        return false;
+    const EntryCondition condition = entryCondition(QString(), id, delDate);
+    return Statement(head + QStringLiteral(" where ") + condition.text, condition.values);
+}
+
+// Restores one entry: a new record gets the key, then the entry's non-empty columns in one update
+// (an existing record only the update). An entry no longer in the bin restores nothing, and
+// leaves `restoredOne` false.
+bool restoreEntry(PreparedStatements &statements, const QStringList &FieldNames, const QString &id,
+                  const QVariant &delDate, bool existing, bool *restoredOne, QString *error)
+{
+    *restoredOne = false;
+    const EntryCondition inBin = entryCondition(QString(), id, delDate);
+    if (!existing) {
+        int inserted = 0;
+        if (!statements.run(Statement(QStringLiteral("insert into mavren (MVN_IDCARD) select MVN_IDCARD from BackUp "
+                                                     "where ") + inBin.text + QStringLiteral(" limit 1"),
+                                      inBin.values),
+                            error, &inserted))
+            return false;
+        if (inserted == 0)
+            return true;
     }
-    if (row.isEmpty())
-        return true;
-    const bincopy::Columns columns = bincopy::nonEmptyColumns(FieldNames, row);
-    const Statement write
-        = existing ? bincopy::updateRow(QStringLiteral("mavren"), columns, FieldNames.at(0), id)
-                   : bincopy::insertRow(QStringLiteral("mavren"), {FieldNames.at(0)}, {row.value(0)}, columns);
-    if (!write.isEmpty() && !statements.run(write, error))
+    const EntryCondition source = entryCondition(QStringLiteral("s"), id, delDate);
+    const QString copy = bincopy::copyNonEmptyText(
+        QStringLiteral("mavren"), QStringLiteral("BackUp"), bincopy::copiedColumns(FieldNames),
+        source.text + QStringLiteral(" order by s.rowid limit 1"),
+        QStringLiteral("MVN_IDCARD=? and exists (select 1 from BackUp as s where ") + source.text + QLatin1Char(')'));
+    int updated = 0;
+    if (!statements.run(Statement(copy, source.values + QVariantList{id} + source.values), error, &updated))
         return false;
-    *key = existing ? id : row.value(0).toString();
+    *restoredOne = updated > 0;
     return true;
 }
 
@@ -170,19 +184,19 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
                         break;
                     }
                 }
-                QString key;
+                bool restoredOne = false;
                 QString failure;
                 if (!savepoint.begin(error))
                     return Outcome::Failed;
-                if (restoreEntry(statements, *FieldNames, id, entry.at(1), *existing > 0, &key, &failure)) {
+                if (restoreEntry(statements, *FieldNames, id, entry.at(1), *existing > 0, &restoredOne, &failure)) {
                     if (!savepoint.release(error))
                         return Outcome::Failed;
-                    if (key.isEmpty()) {
+                    if (!restoredOne) {
                         told.gone.append(id);
                     } else {
                         ++*restored;
-                        if (binPhotos.hasPhoto(key))
-                            moves.append({key, entry.at(1)});
+                        if (binPhotos.existingPhoto(id))
+                            moves.append({id, entry.at(1)});
                     }
                 } else {
                     if (!savepoint.undo(error))
@@ -240,7 +254,7 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
         // The bin photo of an ID goes only with its last entry, since the others would restore it.
         const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
         for (const QString &id : std::as_const(purgedIds)) {
-            if (!binPhotos.hasPhoto(id))
+            if (!binPhotos.existingPhoto(id))
                 continue;
             const auto left = countWith(
                 statements, Statement(QStringLiteral("select count(*) from BackUp where MVN_IDCARD=?"), {id}), error);
