@@ -94,6 +94,7 @@ private slots:
     void binWindow();
     void binWindowEmpty();
     void entryWithoutDeletionTime();
+    void restoreThenDeleteAgain();
     void nullAndEmptyDeletionTimes();
     void purgeOfVanishedEntryTold();
     void restoreOfVanishedEntryNotDone();
@@ -543,6 +544,45 @@ void tst_recyclebin::entryWithoutDeletionTime()
     QCOMPARE(f.value("select group_concat(MVN_IDCARD) from BackUp").toString(), idOf(2));
     QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
     bin->close();
+}
+
+// A restored photo and its bin photo may be one file under two names: the next deletion still
+// leaves the photo folder without it, and a purge leaves the restored photo whole.
+void tst_recyclebin::restoreThenDeleteAgain()
+{
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(1), QStringLiteral("2023-01-02 03:04:05"), QStringLiteral("甲")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(1), Qt::blue));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    ListControl bin;
+    listBin(bin, f);
+    selectOnly(bin, {0});
+    ProgressValue bar;
+    QString error;
+    int restored = 0;
+    QCOMPARE(recyclebin::restoreSelected(bin, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    QCOMPARE(photoColour("Photo/" + idOf(1), f), QColor(Qt::blue));
+
+    // Purging the entry keeps the restored record's photo.
+    QVERIFY2(recyclebin::purgeSelected(bin, bar, &error), qPrintable(error));
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    QCOMPARE(photoColour("Photo/" + idOf(1), f), QColor(Qt::blue));
+
+    // Restored again from a new entry, then deleted: the photo is in the bin only.
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(QFile::copy(f.path("Photo/" + idOf(1)), f.path("DelPhoto/" + idOf(1))));
+    listBin(bin, f);
+    selectOnly(bin, {0});
+    prompter.answer(Answer::Yes);
+    QCOMPARE(recyclebin::restoreSelected(bin, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0});
+    prompter.answer(Answer::Yes);
+    deleteIntoBin(main, prompter, [] { return FixedNow.addSecs(60); });
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY(!QFile::exists(f.path("Photo/" + idOf(1))));
+    QCOMPARE(photoColour("DelPhoto/" + idOf(1), f), QColor(Qt::blue));
 }
 
 // Two entries of one ID, one with a Null and one with an empty deletion time, both listed with an

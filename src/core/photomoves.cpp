@@ -307,9 +307,12 @@ bool Journal::write(const QList<Entry> &entries, QString *error)
 bool Journal::append(const Entry &entry, QString *error)
 {
     if (m_fd < 0) {
-        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
+                      0600);
         m_written = m_fd >= 0;
-        if (m_fd < 0 || !writeAll(m_fd, Header + kindWord(m_kind) + '\t' + field(m_source) + '\n')) {
+        const QByteArray header = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
+        m_headerSize = header.size();
+        if (m_fd < 0 || !writeAll(m_fd, header)) {
             *error = systemError(m_path);
             return false;
         }
@@ -319,6 +322,12 @@ bool Journal::append(const Entry &entry, QString *error)
         return false;
     }
     return true;
+}
+
+void Journal::clearEntries()
+{
+    if (m_fd >= 0)
+        (void)::ftruncate(m_fd, m_headerSize);
 }
 
 void Journal::remove()
@@ -336,10 +345,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
 {
     if (entries.isEmpty())
         return;
-    PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
-    PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
-    const PhotoStore::FolderListing source(sourceFolder.isEmpty() ? folderPath(PhotoStore::Folder::Photo)
-                                                                  : sourceFolder);
+    // Each folder listed once, and only the folders the kind of move reads.
+    const QString sourceDir = kind == Kind::Import && !sourceFolder.isEmpty() ? sourceFolder : QString();
+    PhotoStore::FolderListing photos(kind == Kind::Purge ? QString() : folderPath(PhotoStore::Folder::Photo));
+    PhotoStore::FolderListing binPhotos(kind == Kind::Import ? QString() : folderPath(PhotoStore::Folder::DelPhoto));
+    const PhotoStore::FolderListing source(sourceDir);
     const QStringList folders = {folderPath(PhotoStore::Folder::Photo), folderPath(PhotoStore::Folder::DelPhoto)};
     if (kind != Kind::Purge)
         QDir().mkpath(folders.at(kind == Kind::Delete ? 1 : 0));

@@ -46,6 +46,9 @@ public:
     // Adds one entry to the list, written through to the system but not synced: for the import,
     // whose own commits are not synced either. A kill keeps it.
     [[nodiscard]] bool append(const Entry &entry, QString *error);
+    // After the move of the last entry appended: the list keeps no entry (the import's list so
+    // holds the record in flight only).
+    void clearEntries();
     // Once the moves are done (or the commit failed): the list this journal wrote goes.
     void remove();
 
@@ -54,6 +57,7 @@ private:
     Kind m_kind;
     QString m_source;
     int m_fd = -1;
+    qint64 m_headerSize = 0;
     bool m_written = false;
 };
 

@@ -298,6 +298,8 @@ FolderListing::FolderListing(Folder folder)
 
 FolderListing::FolderListing(const QString &dir) : m_dir(dir)
 {
+    if (m_dir.isEmpty())
+        return;
     // Backwards, so that of several spellings the first in resolve()'s order wins, as there.
     const QStringList entries
         = QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -307,7 +309,7 @@ FolderListing::FolderListing(const QString &dir) : m_dir(dir)
 
 std::optional<QString> FolderListing::photoPath(const QString &id) const
 {
-    if (!isPlainFileName(id))
+    if (m_dir.isEmpty() || !isPlainFileName(id))
         return std::nullopt;
     const QString exact = m_dir + QLatin1Char('/') + id;
     if (QFileInfo::exists(exact))
@@ -324,7 +326,7 @@ bool FolderListing::hasPhoto(const QString &id) const
 
 std::optional<QString> FolderListing::existingPhoto(const QString &id) const
 {
-    if (!isPlainFileName(id))
+    if (m_dir.isEmpty() || !isPlainFileName(id))
         return std::nullopt;
     const QString exact = m_dir + QLatin1Char('/') + id;
     struct stat info = {};

@@ -68,7 +68,8 @@ class FolderListing
 {
 public:
     explicit FolderListing(Folder folder);
-    // The same over any folder (the photo folder of an exchange database).
+    // The same over any folder (the photo folder of an exchange database); an empty path lists
+    // nothing.
     explicit FolderListing(const QString &dir);
     std::optional<QString> photoPath(const QString &id) const;
     bool hasPhoto(const QString &id) const;

@@ -176,6 +176,7 @@ public:
         if (!PhotoStore::copyReplace(*m_sourcePhotos.photoPath(id), target, error))
             return false;
         m_photos.added(target);
+        m_pending.clearEntries();
         return true;
     }
 
