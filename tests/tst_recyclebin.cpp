@@ -83,6 +83,7 @@ private slots:
     void deleteAnsweredNoWritesNothing();
     void deleteWithNothingSelected();
     void deleteFailureLeavesThatRecordOnly();
+    void deleteOfVanishedRecordTold();
     void deleteNeverBuildsPathFromOddId();
 
     void restoreOverExisting_data();
@@ -235,6 +236,29 @@ void tst_recyclebin::deleteFailureLeavesThatRecordOnly()
     }
     QVERIFY(!QFile::exists(f.path("DB/MVNDB.mdb-photos")));
     QCOMPARE(main.PgrBar().progress(), 0.0);
+}
+
+// A listed record that another program deleted since the fill is told by its ID, and nothing is
+// written for it.
+void tst_recyclebin::deleteOfVanishedRecordTold()
+{
+    Fixture f;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0, 1, 2});
+    QVERIFY(f.exec("delete from mavren where MVN_IDCARD=?", {idOf(1)}));
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.texts().size(), 3);
+    QCOMPARE(prompter.texts().at(1), QStringLiteral("已经成功删除了（ 2 ）个专家的数据，要恢复请去回收站!"));
+    QCOMPARE(prompter.lastText(), QStringLiteral("以下选中的专家已不存在，没有删除：") + idOf(1));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 2);
+    QCOMPARE(f.value("select count(*) from BackUp where MVN_IDCARD=?", {idOf(1)}).toInt(), 0);
 }
 
 void tst_recyclebin::deleteNeverBuildsPathFromOddId()

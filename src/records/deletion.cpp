@@ -78,6 +78,16 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *o
     const auto selected = lsv.selectedStoredValues({IdColumn}, error);
     if (!selected)
         return false;
+    // A selected row whose record the list can no longer name is gone: told by the ID it showed.
+    {
+        auto named = selected->cbegin();
+        for (const int row : lsv.selectedRows()) {
+            while (named != selected->cend() && named->row < row)
+                ++named;
+            if (named == selected->cend() || named->row != row)
+                outcome->gone.append(lsv.itemText(row, IdColumn));
+        }
+    }
     auto next = selected->cbegin();
     PreparedStatements statements(db);
     bincopy::EntrySavepoint savepoint(statements);
@@ -95,6 +105,8 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *o
                 if (deleted > 0) {
                     outcome->deleted += deleted;
                     outcome->ids.append(id);
+                } else {
+                    outcome->gone.append(id);
                 }
             } else {
                 if (!savepoint.undo(error))
@@ -156,9 +168,13 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
     main.refreshList(state::ListFilter);
     prompter.inform(QStringLiteral("已经成功删除了（ ") + QString::number(outcome.deleted)
                     + QStringLiteral(" ）个专家的数据，要恢复请去回收站!"));
+    QStringList leftOver;
+    if (!outcome.gone.isEmpty())
+        leftOver.append(QStringLiteral("以下选中的专家已不存在，没有删除：") + outcome.gone.join(QStringLiteral("、")));
     if (!outcome.failed.isEmpty())
-        prompter.inform(QStringLiteral("以下专家未能删除：\n") + outcome.failed.join(QLatin1Char('\n')),
-                        Icon::Exclamation);
+        leftOver.append(QStringLiteral("以下专家未能删除：\n") + outcome.failed.join(QLatin1Char('\n')));
+    if (!leftOver.isEmpty())
+        prompter.inform(leftOver.join(QLatin1Char('\n')), Icon::Exclamation);
     if (!photoErrors.isEmpty())
         prompter.inform(photoErrors.join(QLatin1Char('\n')), Icon::Exclamation);
 }

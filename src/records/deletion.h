@@ -16,12 +16,13 @@ using Clock = std::function<QDateTime()>;
 // DelDate as the bin stores and matches it.
 QString delDateText(const QDateTime &time);
 
-// What a deletion run did: the records deleted and the IDs that named them, and the records
-// left as they were, each "ID：reason".
+// What a deletion run did: the records deleted and the IDs that named them, the selected records
+// no longer there (by ID), and the records left as they were, each "ID：reason".
 struct Outcome
 {
     int deleted = 0;
     QStringList ids;
+    QStringList gone;
     QStringList failed;
 };
 
