@@ -407,6 +407,8 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
 bool finishPending(const QSqlDatabase &db, QStringList *problems)
 {
     const QString path = listPath(db);
+    // A list whose writing a kill cut short never stood under its name: its commit never came.
+    ::unlink(QFile::encodeName(path + QStringLiteral(".new")).constData());
     if (!QFileInfo::exists(path))
         return true;
     QString error;
