@@ -8,6 +8,7 @@
 #include "core/appstate.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
+#include "core/photomoves.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "exchange/codeexchange.h"
@@ -1403,8 +1404,15 @@ void tst_exchange::killedImport()
             QCOMPARE(row, source.at(i));
             ids.append(row.first().toString());
         }
-        for (const QString &photo : QDir(f.path("Photo")).entryList(QDir::Files))
+        // The next start finishes the photo copies the kill cut short: every record has its photo.
+        QStringList problems;
+        QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
+        QVERIFY(!QFileInfo::exists(mainPath + "-photos"));
+        const QStringList photos = QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden);
+        for (const QString &photo : photos)
             QVERIFY2(ids.contains(photo), qPrintable(photo));
+        for (const QString &id : std::as_const(ids))
+            QVERIFY2(id.mid(1).toInt() >= Photos || photos.contains(id), qPrintable(id + " has no photo"));
         QCOMPARE(f.value("pragma integrity_check").toString(), QStringLiteral("ok"));
         db::close(QLatin1String(db::MainConnectionName));
     }

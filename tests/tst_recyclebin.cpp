@@ -6,6 +6,8 @@
 
 #include "core/appstate.h"
 #include "core/codemeanings.h"
+#include "core/database.h"
+#include "core/photomoves.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
@@ -23,10 +25,15 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
+#include <QSet>
+#include <QRandomGenerator>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 
@@ -75,20 +82,28 @@ private slots:
     void deleteThreeSelected();
     void deleteAnsweredNoWritesNothing();
     void deleteWithNothingSelected();
-    void deleteFailureInBinCopyDeletesNothing();
+    void deleteFailureLeavesThatRecordOnly();
+    void deleteOfVanishedRecordTold();
     void deleteNeverBuildsPathFromOddId();
 
     void restoreOverExisting_data();
     void restoreOverExisting();
     void restoreCreatesMissingRecord();
-    void restoreFailureLeavesNoKeyOnlyRecord();
+    void restoreFailureLeavesOthersRestored();
     void twoEntriesOfOneId();
 
     void binWindow();
     void binWindowEmpty();
     void entryWithoutDeletionTime();
+    void restoreThenDeleteAgain();
+    void nullAndEmptyDeletionTimes();
+    void purgeOfVanishedEntryTold();
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
+
+    void killedCommandsPhotos_data();
+    void killedCommandsPhotos();
+    void binChild();
 
     void storedIdAroundBlanks_data();
     void storedIdAroundBlanks();
@@ -187,12 +202,14 @@ void tst_recyclebin::deleteWithNothingSelected()
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 1);
 }
 
-void tst_recyclebin::deleteFailureInBinCopyDeletesNothing()
+// One record that cannot go into the bin stays whole; the others of the selection go, photos included.
+void tst_recyclebin::deleteFailureLeavesThatRecordOnly()
 {
     Fixture f;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
-    QVERIFY(f.writePicture("Photo/" + idOf(0)));
+        QVERIFY(f.writePicture("Photo/" + idOf(i)));
+    }
     // The second bin copy fails after the first went in.
     QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on BackUp when new.MVN_IDCARD = '%1' "
                                   "begin select raise(abort, 'injected failure'); end").arg(idOf(1))));
@@ -204,14 +221,44 @@ void tst_recyclebin::deleteFailureInBinCopyDeletesNothing()
 
     deleteIntoBin(main, prompter, [] { return FixedNow; });
 
-    QCOMPARE(prompter.texts().size(), 2);
-    QVERIFY2(prompter.lastText().contains("injected failure"), qPrintable(prompter.lastText()));
-    QVERIFY(!prompter.lastText().contains(QStringLiteral("已经成功删除")));
-    QCOMPARE(f.value("select count(*) from mavren").toInt(), 3);
-    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
-    QVERIFY(QFile::exists(f.path("Photo/" + idOf(0))));
-    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(0))));
+    QCOMPARE(prompter.texts().size(), 3);
+    QCOMPARE(prompter.texts().at(1), QStringLiteral("已经成功删除了（ 2 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY2(prompter.lastText().contains(idOf(1) + QStringLiteral("：")) && prompter.lastText().contains("injected failure"),
+             qPrintable(prompter.lastText()));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from mavren").toString(), idOf(1));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from BackUp order by 1)").toString(),
+             idOf(0) + "," + idOf(2));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(1))));
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    for (int i : {0, 2}) {
+        QVERIFY(!QFile::exists(f.path("Photo/" + idOf(i))));
+        QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(i))));
+    }
+    QVERIFY(!QFile::exists(f.path("DB/MVNDB.mdb-photos")));
     QCOMPARE(main.PgrBar().progress(), 0.0);
+}
+
+// A listed record that another program deleted since the fill is told by its ID, and nothing is
+// written for it.
+void tst_recyclebin::deleteOfVanishedRecordTold()
+{
+    Fixture f;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
+    ScriptedPrompter prompter;
+    prompter.answer(Answer::Yes);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0, 1, 2});
+    QVERIFY(f.exec("delete from mavren where MVN_IDCARD=?", {idOf(1)}));
+
+    deleteIntoBin(main, prompter, [] { return FixedNow; });
+
+    QCOMPARE(prompter.texts().size(), 3);
+    QCOMPARE(prompter.texts().at(1), QStringLiteral("已经成功删除了（ 2 ）个专家的数据，要恢复请去回收站!"));
+    QCOMPARE(prompter.lastText(), QStringLiteral("以下选中的专家已不存在，没有删除：") + idOf(1));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 2);
+    QCOMPARE(f.value("select count(*) from BackUp where MVN_IDCARD=?", {idOf(1)}).toInt(), 0);
 }
 
 void tst_recyclebin::deleteNeverBuildsPathFromOddId()
@@ -316,25 +363,38 @@ void tst_recyclebin::restoreCreatesMissingRecord()
     QCOMPARE(bar.progress(), 100.0);
 }
 
-void tst_recyclebin::restoreFailureLeavesNoKeyOnlyRecord()
+// The selection is one transaction, each entry under its own savepoint: an entry that fails leaves
+// no key-only record and no photo, the others are restored, and the message counts and names them.
+void tst_recyclebin::restoreFailureLeavesOthersRestored()
 {
     Fixture f;
-    QVERIFY(addBinEntry(f, idOf(5), FixedDelDate, QStringLiteral("乙")));
-    QVERIFY(f.writePicture("DelPhoto/" + idOf(5)));
-    QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on mavren when new.MVN_NAME is not null "
-                                  "begin select raise(abort, 'injected failure'); end")));
+    for (int i = 4; i <= 6; ++i) {
+        QVERIFY(addBinEntry(f, idOf(i), FixedDelDate, QStringLiteral("乙%1").arg(i)));
+        QVERIFY(f.writePicture("DelPhoto/" + idOf(i)));
+    }
+    // As if another program had put the key into mavren under the restore's feet.
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse before insert on mavren when new.MVN_IDCARD = '%1' "
+                                  "begin select raise(abort, 'UNIQUE constraint failed: mavren.MVN_IDCARD'); end")
+                       .arg(idOf(5))));
     ScriptedPrompter prompter;
-    ListControl lsv;
-    listBin(lsv, f);
-    ProgressValue bar;
-    QString error;
-    int restored = 0;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    selectOnly(*bin->LsvMain, {0, 1, 2});
 
-    QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Failed);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
 
-    QVERIFY2(error.contains("injected failure"), qPrintable(error));
-    QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
+    const QString told = prompter.lastText();
+    QVERIFY2(told.startsWith(QStringLiteral("已经恢复了（ 2 ）个专家的数据，另有（ 1 ）个选中的专家没有恢复！")), qPrintable(told));
+    QVERIFY2(told.contains(idOf(5) + QStringLiteral("：")) && told.contains("UNIQUE constraint failed"), qPrintable(told));
+    QVERIFY(!told.contains(idOf(4)) && !told.contains(idOf(6)));
+    QCOMPARE(f.value("select group_concat(MVN_IDCARD) from (select MVN_IDCARD from mavren order by 1)").toString(),
+             idOf(4) + "," + idOf(6));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(4))));
     QVERIFY(!QFile::exists(f.path("Photo/" + idOf(5))));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(6))));
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 3);
+    QVERIFY(!QFile::exists(f.path("DB/MVNDB.mdb-photos")));
+    bin->close();
 }
 
 void tst_recyclebin::twoEntriesOfOneId()
@@ -510,6 +570,114 @@ void tst_recyclebin::entryWithoutDeletionTime()
     bin->close();
 }
 
+// A restored photo and its bin photo may be one file under two names: the next deletion still
+// leaves the photo folder without it, and a purge leaves the restored photo whole.
+void tst_recyclebin::restoreThenDeleteAgain()
+{
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(1), QStringLiteral("2023-01-02 03:04:05"), QStringLiteral("甲")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(1), Qt::blue));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    ListControl bin;
+    listBin(bin, f);
+    selectOnly(bin, {0});
+    ProgressValue bar;
+    QString error;
+    int restored = 0;
+    QCOMPARE(recyclebin::restoreSelected(bin, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    QCOMPARE(photoColour("Photo/" + idOf(1), f), QColor(Qt::blue));
+
+    // Purging the entry keeps the restored record's photo.
+    QVERIFY2(recyclebin::purgeSelected(bin, bar, &error), qPrintable(error));
+    QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    QCOMPARE(photoColour("Photo/" + idOf(1), f), QColor(Qt::blue));
+
+    // Restored again from a new entry, then deleted: the photo is in the bin only.
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(QFile::copy(f.path("Photo/" + idOf(1)), f.path("DelPhoto/" + idOf(1))));
+    listBin(bin, f);
+    selectOnly(bin, {0});
+    prompter.answer(Answer::Yes);
+    QCOMPARE(recyclebin::restoreSelected(bin, prompter, bar, &restored, &error), recyclebin::Outcome::Done);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0});
+    prompter.answer(Answer::Yes);
+    deleteIntoBin(main, prompter, [] { return FixedNow.addSecs(60); });
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY(!QFile::exists(f.path("Photo/" + idOf(1))));
+    QCOMPARE(photoColour("DelPhoto/" + idOf(1), f), QColor(Qt::blue));
+}
+
+// Two entries of one ID, one with a Null and one with an empty deletion time, both listed with an
+// empty time: each command acts on the one that was selected only.
+void tst_recyclebin::nullAndEmptyDeletionTimes()
+{
+    Fixture f;
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, '空值', null)", {idOf(1)}));
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, '空文', '')", {idOf(1)}));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(1), Qt::magenta));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    ListControl &lsv = *bin->LsvMain;
+    QCOMPARE(lsv.itemCount(), 2);
+    const int empty = lsv.itemText(0) == QStringLiteral("空文") ? 0 : 1;
+    QCOMPARE(lsv.itemText(empty), QStringLiteral("空文"));
+    QCOMPARE(lsv.itemText(empty, 3), QString());
+    QCOMPARE(lsv.itemText(1 - empty, 3), QString());
+
+    // Restoring the empty one restores its own data.
+    selectOnly(lsv, {empty});
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据恢复成功！"));
+    QCOMPARE(f.value("select group_concat(MVN_NAME) from mavren").toString(), QStringLiteral("空文"));
+
+    // Purging the Null one leaves the empty one, and the photo it still needs.
+    selectOnly(lsv, {1 - empty});
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(f.value("select group_concat(MVN_NAME) from BackUp").toString(), QStringLiteral("空文"));
+    QCOMPARE(f.value("select count(*) from BackUp where DelDate = ''").toInt(), 1);
+    QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+
+    // And the other way round: purging the empty one leaves the Null one.
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, '空值', null)", {idOf(1)}));
+    bin->close();
+    bin = openRecycleBin(main);
+    ListControl &again = *bin->LsvMain;
+    selectOnly(again, {again.itemText(0) == QStringLiteral("空文") ? 0 : 1});
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(f.value("select group_concat(MVN_NAME) from BackUp").toString(), QStringLiteral("空值"));
+    QVERIFY(f.value("select DelDate from BackUp").isNull());
+    bin->close();
+}
+
+// A purge of entries gone since the list was read removes nothing else and names them.
+void tst_recyclebin::purgeOfVanishedEntryTold()
+{
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(addBinEntry(f, idOf(2), FixedDelDate, QStringLiteral("乙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(1)));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    // Another program deletes the first entry and writes one of the same ID at another time.
+    QVERIFY(f.exec("delete from BackUp where MVN_IDCARD=?", {idOf(1)}));
+    QVERIFY(addBinEntry(f, idOf(1), QStringLiteral("2025-01-01 00:00:00"), QStringLiteral("新")));
+
+    selectOnly(*bin->LsvMain, {0, 1});
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("已经从回收站删除了（ 1 ）个专家的数据。\n已不在回收站中：") + idOf(1));
+    QCOMPARE(f.value("select group_concat(MVN_NAME) from BackUp").toString(), QStringLiteral("新"));
+    QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    bin->close();
+}
+
 // Entries gone from the bin since the list was read restore nothing, and that is not told as done.
 void tst_recyclebin::restoreOfVanishedEntryNotDone()
 {
@@ -525,12 +693,14 @@ void tst_recyclebin::restoreOfVanishedEntryNotDone()
 
     selectOnly(lsv, {0});
     QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCOMPARE(prompter.lastText(), QStringLiteral("已经恢复了（ 0 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！"));
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("已经恢复了（ 0 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！\n") + idOf(1));
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
 
     selectOnly(lsv, {0, 1});
     QTest::mouseClick(bin->findChild<QPushButton *>("Command1"), Qt::LeftButton);
-    QCOMPARE(prompter.lastText(), QStringLiteral("已经恢复了（ 1 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！"));
+    QCOMPARE(prompter.lastText(),
+             QStringLiteral("已经恢复了（ 1 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！\n") + idOf(1));
     QCOMPARE(f.value("select group_concat(MVN_IDCARD) from mavren").toString(), idOf(2));
     QVERIFY(!prompter.texts().contains(QStringLiteral("数据恢复成功！")));
     bin->close();
@@ -591,6 +761,205 @@ void tst_recyclebin::photoFoldersWithLinksAndFifos()
     QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
     QVERIFY(QFileInfo(f.path("DelPhoto/" + idOf(2))).exists());
     QVERIFY(outsideIntact());
+}
+
+namespace {
+
+constexpr int KillEntries = 2500;
+
+QString killId(int i) { return QStringLiteral("K%1").arg(i, 17, 10, QLatin1Char('0')); }
+
+// A progress sink that tells the parent each row, so that it can kill at a moment of the run.
+class Teller : public IProgressSink
+{
+public:
+    void setProgress(double value) override
+    {
+        m_value = value;
+        fprintf(stdout, "row\n");
+        fflush(stdout);
+    }
+    double progress() const override { return m_value; }
+
+private:
+    double m_value = 0;
+};
+
+} // namespace
+
+// The child of killedCommandsPhotos: runs the command named in the environment over every row.
+void tst_recyclebin::binChild()
+{
+    const QString root = qEnvironmentVariable("MAVREN_BIN_CHILD_ROOT");
+    const QString command = qEnvironmentVariable("MAVREN_BIN_CHILD_COMMAND");
+    if (root.isEmpty())
+        QSKIP("run by killedCommandsPhotos only");
+    ProgramFolder::setRoot(root);
+    QString error;
+    QVERIFY2(db::open(QLatin1String(db::MainConnectionName), root + "/DB/MVNDB.mdb", db::OpenMode::ReadWrite, &error),
+             qPrintable(error));
+    const QSqlDatabase db = db::MainConnection();
+    ScriptedPrompter prompter;
+    class ChildMain : public FakeMainWindow
+    {
+    public:
+        using FakeMainWindow::FakeMainWindow;
+        IProgressSink &PgrBar() override { return teller; }
+        Teller teller;
+    };
+    ChildMain main(prompter);
+    if (command == "delete") {
+        fillList(main.lsvMain(), db, {"姓名", "性别", "身份证号"},
+                 "select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD");
+        main.lsvMain().setRowsSelected(0, main.lsvMain().itemCount(), true);
+        prompter.answer(Answer::Yes);
+        deleteIntoBin(main, prompter, [] { return FixedNow; });
+        return;
+    }
+    ListControl lsv;
+    fillList(lsv, db, {"姓名", "性别", "身份证号", "删除时间"},
+             "select MVN_NAME, CODE_01_ID, MVN_IDCARD, DelDate from BackUp order by MVN_IDCARD");
+    lsv.setRowsSelected(0, lsv.itemCount(), true);
+    Teller teller;
+    if (command == "restore") {
+        int restored = 0;
+        (void)recyclebin::restoreSelected(lsv, prompter, teller, &restored, &error);
+    } else {
+        (void)recyclebin::purgeSelected(lsv, teller, &error);
+    }
+}
+
+void tst_recyclebin::killedCommandsPhotos_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("delete") << "delete";
+    QTest::newRow("restore") << "restore";
+    QTest::newRow("purge") << "purge";
+}
+
+// Killed at a random moment of a deletion, a restore or a purge of a few thousand entries with
+// photos, then started again: every photo stands where its record is, and none is left behind.
+void tst_recyclebin::killedCommandsPhotos()
+{
+    QFETCH(QString, command);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.exec("begin"));
+    for (int i = 0; i < KillEntries; ++i) {
+        const QString id = killId(i);
+        if (command == "delete")
+            QVERIFY(f.exec("insert into mavren (MVN_IDCARD, MVN_NAME, MVN_COMPANY) values (?, ?, '单位')",
+                           {id, QStringLiteral("专家%1").arg(i)}));
+        else
+            QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, ?, ?)",
+                           {id, QStringLiteral("专家%1").arg(i), FixedDelDate}));
+    }
+    QVERIFY(f.exec("commit"));
+    const QString mainPath = f.path("DB/MVNDB.mdb");
+    db::close(QLatin1String(db::MainConnectionName));
+    QFile pristineFile(mainPath);
+    QVERIFY(pristineFile.open(QIODevice::ReadOnly));
+    const QByteArray pristine = pristineFile.readAll();
+    pristineFile.close();
+    const QString from = command == "delete" ? "Photo" : "DelPhoto";
+    const QByteArray photo(1024, 'p');
+
+    const auto runChild = [&](QProcess &child) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MAVREN_BIN_CHILD_ROOT", f.root());
+        env.insert("MAVREN_BIN_CHILD_COMMAND", command);
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"binChild"});
+        return child.waitForStarted() && child.waitForReadyRead(20000);
+    };
+    const auto reset = [&] {
+        QFile db(mainPath);
+        if (!db.open(QIODevice::WriteOnly | QIODevice::Truncate) || db.write(pristine) != pristine.size())
+            return false;
+        db.close();
+        for (const QString &folder : {QStringLiteral("Photo"), QStringLiteral("DelPhoto")}) {
+            if (!QDir(f.path(folder)).removeRecursively() || !QDir().mkpath(f.path(folder)))
+                return false;
+        }
+        for (int i = 0; i < KillEntries; ++i) {
+            QFile out(f.path(from + "/" + killId(i)));
+            if (!out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size())
+                return false;
+        }
+        return true;
+    };
+
+    // An uncut run gives the span over which the kills fall.
+    QVERIFY(reset());
+    QElapsedTimer clock;
+    qint64 span = 0;
+    {
+        QProcess child;
+        QVERIFY(runChild(child));
+        clock.start();
+        QVERIFY(child.waitForFinished(120000));
+        span = std::max<qint64>(clock.elapsed(), 20);
+        QCOMPARE(child.exitCode(), 0);
+    }
+
+    int cut = 0;
+    for (int round = 0; round < 10; ++round) {
+        QVERIFY(reset());
+        QProcess child;
+        QVERIFY(runChild(child));
+        QThread::usleep(QRandomGenerator::global()->bounded(quint32(span * 1000)));
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        cut += child.exitStatus() == QProcess::CrashExit ? 1 : 0;
+
+        // The next start.
+        QString error;
+        QVERIFY2(db::open(QLatin1String(db::MainConnectionName), mainPath, db::OpenMode::ReadWrite, &error),
+                 qPrintable(error));
+        QStringList problems;
+        QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
+        QVERIFY(!QFile::exists(mainPath + "-photos"));
+        QCOMPARE(f.value("pragma integrity_check").toString(), QStringLiteral("ok"));
+        const auto idsOf = [&](const char *table) {
+            QSet<QString> ids;
+            QSqlQuery query(f.db());
+            if (query.exec(QStringLiteral("select MVN_IDCARD from %1").arg(QLatin1String(table))))
+                while (query.next())
+                    ids.insert(query.value(0).toString());
+            return ids;
+        };
+        const auto filesOf = [&](const QString &folder) {
+            const QStringList names = QDir(f.path(folder)).entryList(QDir::Files | QDir::Hidden);
+            return QSet<QString>(names.cbegin(), names.cend());
+        };
+        const QSet<QString> records = idsOf("mavren"), entries = idsOf("BackUp");
+        const QSet<QString> photos = filesOf("Photo"), binPhotos = filesOf("DelPhoto");
+        // Nothing but photos: no temporary file of a cut copy is left either.
+        QVERIFY((photos + binPhotos).size() <= KillEntries);
+        int moved = 0;
+        for (int i = 0; i < KillEntries; ++i) {
+            const QString id = killId(i);
+            const bool record = records.contains(id);
+            const bool entry = entries.contains(id);
+            const bool photo = photos.contains(id);
+            const bool binPhoto = binPhotos.contains(id);
+            QVERIFY2(record == photo, qPrintable(id + (record ? " has no photo" : " left a photo")));
+            QVERIFY2(entry == binPhoto, qPrintable(id + (entry ? " has no bin photo" : " left a bin photo")));
+            if (command == "delete") {
+                QVERIFY(record != entry);
+                moved += entry ? 1 : 0;
+            } else {
+                QVERIFY(command == "purge" || entry);
+                moved += (command == "restore" ? record : !entry) ? 1 : 0;
+            }
+        }
+        // All or nothing for the records, as the transaction is one.
+        QVERIFY2(moved == 0 || moved == KillEntries, qPrintable(QString::number(moved)));
+        db::close(QLatin1String(db::MainConnectionName));
+    }
+    QVERIFY2(cut > 0, "no run was cut short");
+    QString error;
+    QVERIFY(db::open(QLatin1String(db::MainConnectionName), mainPath, db::OpenMode::ReadWrite, &error));
 }
 
 void tst_recyclebin::storedIdAroundBlanks_data()

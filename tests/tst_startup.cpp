@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/errortext.h"
 #include "core/mdlmain.h"
+#include "core/photomoves.h"
 #include "core/singleinstance.h"
 
 #include <QDir>
@@ -45,6 +46,7 @@ private slots:
     void readOnlyDatabase_data();
     void readOnlyDatabase();
     void busyDatabaseIsNoReadOnlyOne();
+    void photoMovesLeftBehind();
 
 private:
     QTemporaryDir m_runtime; // the runtime folder of the copies these tests start
@@ -432,6 +434,37 @@ void tst_startup::busyDatabaseIsNoReadOnlyOne()
         writer.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+}
+
+// A deletion killed after its commit left its photo moves listed: the start finishes those whose
+// record went into the bin, and moves nothing for a record that is still in mavren.
+void tst_startup::photoMovesLeftBehind()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', '2024-03-05 14:07:09')"));
+    QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
+    QVERIFY(f.writePicture("Photo/A1", Qt::red));
+    QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    {
+        PhotoMoves::Journal journal(f.db(), PhotoMoves::Kind::Delete);
+        QString error;
+        QVERIFY2(journal.write({{"A1", QVariant()}, {"B2", QVariant()}}, &error), qPrintable(error));
+    }
+    const QString list = f.path("DB/MVNDB.mdb-photos");
+    QVERIFY(QFileInfo::exists(list));
+    db::close(QLatin1String(db::MainConnectionName));
+
+    ScriptedPrompter prompter;
+    SingleInstance instance(m_runtime.path());
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+    QVERIFY(window);
+    QVERIFY(prompter.shown().isEmpty());
+    QVERIFY(!QFileInfo::exists(list));
+    QVERIFY(!QFileInfo::exists(f.path("Photo/A1")));
+    QVERIFY(QFileInfo::exists(f.path("DelPhoto/A1")));
+    QVERIFY(QFileInfo::exists(f.path("Photo/B2")));
+    QVERIFY(!QFileInfo::exists(f.path("DelPhoto/B2")));
 }
 
 QTEST_MAIN(tst_startup)

@@ -2,6 +2,7 @@
 
 #include "codemeanings.h"
 #include "dbrecord.h"
+#include "photomoves.h"
 #include "programfolder.h"
 #include "prompter.h"
 #include "singleinstance.h"
@@ -66,6 +67,10 @@ QWidget *StartUp(IPrompter &prompter, SingleInstance &instance, const std::funct
     // The program keeps the database in one self-contained file. An import cut short leaves it in
     // write-ahead mode with committed records in the log beside it: they go into the file now.
     (void)db::scalar(db::MainConnection(), Statement("pragma journal_mode = delete"));
+    // Photo moves that a kill cut short after their commit are finished before anything else.
+    if (QStringList problems; !PhotoMoves::finishPending(db::MainConnection(), &problems))
+        prompter.message(QStringLiteral("上次未完成的照片移动没能完成：\n") + problems.join(QLatin1Char('\n')),
+                         MessageTitle, Icon::Exclamation, Buttons::Ok);
     InitOperatorCaptions();
     InitSqlOperators();
     InitCompareOperators();

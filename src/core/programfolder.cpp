@@ -77,7 +77,7 @@ bool isRegularNoLink(const QString &path)
 // Writes everything `in` holds to `to` through a temporary file in the same folder renamed over
 // the name: rename() replaces whatever entry stands there, a link included, and never writes
 // through it. A file already there keeps its permissions; a new one gets the usual ones.
-bool writeReplace(QFile &in, const QString &from, const QString &to, QString *error)
+bool writeReplace(QFile &in, const QString &from, const QString &to, QString *error, PhotoStore::Sync sync)
 {
     const QFileInfo target(to);
     QDir().mkpath(target.absolutePath());
@@ -113,7 +113,7 @@ bool writeReplace(QFile &in, const QString &from, const QString &to, QString *er
             *error = describeError(in, from);
         return false;
     }
-    if (!out.flush() || ::fsync(out.handle()) != 0) {
+    if (!out.flush() || (sync == PhotoStore::Sync::Now && ::fsync(out.handle()) != 0)) {
         if (error)
             *error = describeError(out, to);
         return false;
@@ -196,7 +196,7 @@ bool hasPhoto(Folder folder, const QString &id)
     return path && isRegularNoLink(*path);
 }
 
-bool copyReplace(const QString &from, const QString &to, QString *error, Links sourceLinks)
+bool copyReplace(const QString &from, const QString &to, QString *error, Links sourceLinks, Sync sync)
 {
     auto source = openRegular(from, sourceLinks, error);
     if (!source)
@@ -205,7 +205,7 @@ bool copyReplace(const QString &from, const QString &to, QString *error, Links s
     if (::lstat(QFile::encodeName(to).constData(), &target) == 0 && S_ISREG(target.st_mode)
         && target.st_dev == source->info.st_dev && target.st_ino == source->info.st_ino)
         return true;
-    return writeReplace(*source->file, from, to, error);
+    return writeReplace(*source->file, from, to, error, sync);
 }
 
 bool moveReplace(const QString &from, const QString &to, QString *error)
@@ -217,6 +217,17 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
     }
     if (QFileInfo(from).absoluteFilePath() == QFileInfo(to).absoluteFilePath())
         return true;
+    // Two names of one file (a restored photo and its bin photo): rename() would keep both.
+    struct stat source = {}, target = {};
+    if (::lstat(QFile::encodeName(from).constData(), &source) == 0
+        && ::lstat(QFile::encodeName(to).constData(), &target) == 0 && source.st_dev == target.st_dev
+        && source.st_ino == target.st_ino) {
+        if (::unlink(QFile::encodeName(from).constData()) == 0)
+            return true;
+        if (error)
+            *error = systemError(from, errno);
+        return false;
+    }
     // One rename moves the file whole and replaces the entry at `to`, a link included.
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
@@ -235,6 +246,52 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
     return true;
 }
 
+bool linkReplace(const QString &from, const QString &to, QString *error, bool *copied)
+{
+    *copied = false;
+    if (!isRegularNoLink(from)) {
+        if (error)
+            *error = QStringLiteral("%1: 不是普通文件").arg(from);
+        return false;
+    }
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::link(source.constData(), target.constData()) == 0)
+        return true;
+    int failure = errno;
+    if (failure == EEXIST) {
+        // Something stands at the name (an older photo, a link): a new name renamed over it.
+        struct stat info = {}, existing = {};
+        if (::lstat(source.constData(), &info) == 0 && ::lstat(target.constData(), &existing) == 0
+            && S_ISREG(existing.st_mode) && info.st_dev == existing.st_dev && info.st_ino == existing.st_ino)
+            return true;
+        const QFileInfo place(to);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const QByteArray temporary
+                = QFile::encodeName(place.absolutePath() + QStringLiteral("/.") + place.fileName()
+                                    + QStringLiteral(".%1").arg(attempt, 6, 10, QLatin1Char('0')));
+            if (::link(source.constData(), temporary.constData()) != 0) {
+                failure = errno;
+                if (failure == EEXIST)
+                    continue;
+                break;
+            }
+            if (::rename(temporary.constData(), target.constData()) == 0)
+                return true;
+            failure = errno;
+            ::unlink(temporary.constData());
+            break;
+        }
+    }
+    if (failure != EXDEV && failure != EPERM && failure != EMLINK && failure != ENOTSUP && failure != ENOSYS) {
+        if (error)
+            *error = systemError(to, failure);
+        return false;
+    }
+    *copied = true;
+    return copyReplace(from, to, error, Links::Refuse, Sync::Later);
+}
+
 FolderListing::FolderListing(Folder folder)
     : FolderListing(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
 {
@@ -242,6 +299,8 @@ FolderListing::FolderListing(Folder folder)
 
 FolderListing::FolderListing(const QString &dir) : m_dir(dir)
 {
+    if (m_dir.isEmpty())
+        return;
     // Backwards, so that of several spellings the first in resolve()'s order wins, as there.
     const QStringList entries
         = QDir(m_dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -251,7 +310,7 @@ FolderListing::FolderListing(const QString &dir) : m_dir(dir)
 
 std::optional<QString> FolderListing::photoPath(const QString &id) const
 {
-    if (!isPlainFileName(id))
+    if (m_dir.isEmpty() || !isPlainFileName(id))
         return std::nullopt;
     const QString exact = m_dir + QLatin1Char('/') + id;
     if (QFileInfo::exists(exact))
@@ -264,6 +323,21 @@ bool FolderListing::hasPhoto(const QString &id) const
 {
     const auto path = photoPath(id);
     return path && isRegularNoLink(*path);
+}
+
+std::optional<QString> FolderListing::existingPhoto(const QString &id) const
+{
+    if (m_dir.isEmpty() || !isPlainFileName(id))
+        return std::nullopt;
+    const QString exact = m_dir + QLatin1Char('/') + id;
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(exact).constData(), &info) == 0)
+        return S_ISREG(info.st_mode) ? std::optional<QString>(exact) : std::nullopt;
+    const auto found = m_names.constFind(id.toCaseFolded());
+    if (found == m_names.cend())
+        return std::nullopt;
+    const QString other = m_dir + QLatin1Char('/') + *found;
+    return isRegularNoLink(other) ? std::optional<QString>(other) : std::nullopt;
 }
 
 void FolderListing::added(const QString &path)

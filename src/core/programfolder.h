@@ -40,16 +40,26 @@ bool hasPhoto(Folder folder, const QString &id);
 // the user chose may be.
 enum class Links { Refuse, Follow };
 
+// Whether a copy syncs its file before the rename, or leaves that to one sync of the caller's
+// after a batch of copies.
+enum class Sync { Now, Later };
+
 // Copies the regular file `from` over `to`: a temporary file in the target's folder, renamed over
 // the name. The target is never destroyed before the copy is complete, a link at `to` is replaced
 // rather than written through, and a file is never copied onto itself (that succeeds and does
 // nothing). A source that is no regular file (a FIFO, a device) is refused without blocking.
 [[nodiscard]] bool copyReplace(const QString &from, const QString &to, QString *error,
-                               Links sourceLinks = Links::Refuse);
+                               Links sourceLinks = Links::Refuse, Sync sync = Sync::Now);
 
 // Moves the regular file `from` to `to`, replacing `to` (a link there included, never followed);
 // the source goes only once the target is in place.
 [[nodiscard]] bool moveReplace(const QString &from, const QString &to, QString *error);
+
+// Puts a copy of the regular file `from` at `to` as copyReplace() does, by a second name for the
+// same file where the file system allows it (no data is written, so nothing waits for a sync),
+// else by copyReplace() with Sync::Later. Safe because no photo is ever written in place: every
+// write is a new file renamed over the name. `copied` tells whether data was written.
+[[nodiscard]] bool linkReplace(const QString &from, const QString &to, QString *error, bool *copied);
 
 // The names of one photo folder, listed once: photoPath() and hasPhoto() list the folder again for
 // every ID without a file of exactly that name, which a command over thousands of IDs cannot
@@ -58,10 +68,14 @@ class FolderListing
 {
 public:
     explicit FolderListing(Folder folder);
-    // The same over any folder (the photo folder of an exchange database).
+    // The same over any folder (the photo folder of an exchange database); an empty path lists
+    // nothing.
     explicit FolderListing(const QString &dir);
     std::optional<QString> photoPath(const QString &id) const;
     bool hasPhoto(const QString &id) const;
+    // The path of the photo of `id` when it is a regular file (hasPhoto()), found with one look at
+    // the exact name in the common case.
+    std::optional<QString> existingPhoto(const QString &id) const;
     // A file the command has just written at `path` (a photoPath() answer).
     void added(const QString &path);
 

@@ -13,6 +13,7 @@
 #include "core/errortext.h"
 #include "core/mainhost.h"
 #include "core/preparedstatements.h"
+#include "core/photomoves.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
@@ -128,7 +129,8 @@ private:
 };
 
 // Writes the records of one import into the main database, each in its own transaction, and
-// copies each record's photo once it is committed.
+// copies each record's photo once it is committed; the photo is listed beside the database before
+// the commit, so that a kill between the two leaves the copy to the next start.
 class RecordImport
 {
 public:
@@ -136,9 +138,11 @@ public:
         : m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
                   + QStringLiteral(" = ?")),
           m_writes(recordWrite(FieldNames, FieldNames.size())), m_statements(db::MainConnection()),
-          m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo)
+          m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo),
+          m_pending(db::MainConnection(), PhotoMoves::Kind::Import, exchangePhotos)
     {
     }
+    ~RecordImport() { m_pending.remove(); }
 
     // Whether the main database holds `id`; nothing when that cannot be read.
     std::optional<bool> exists(const QString &id, QString *error)
@@ -168,6 +172,12 @@ public:
                && m_statements.run(Statement(m_writes.update, values), error) && tx.commit(error);
     }
 
+    // Lists the photo of `id`, before the record's commit.
+    bool notePhoto(const QString &id, QString *error)
+    {
+        return !m_sourcePhotos.hasPhoto(id) || m_pending.append({id, QVariant()}, error);
+    }
+
     // The photo of `id` beside the exchange database, over the program's photo of that ID. Only an
     // ID that is one plain file name names a photo, and only a regular file (no link) is one.
     bool copyPhoto(const QString &id, QString *error)
@@ -178,6 +188,7 @@ public:
         if (!PhotoStore::copyReplace(*m_sourcePhotos.photoPath(id), target, error))
             return false;
         m_photos.added(target);
+        m_pending.clearEntries();
         return true;
     }
 
@@ -187,6 +198,7 @@ private:
     PreparedStatements m_statements;
     const PhotoStore::FolderListing m_sourcePhotos;
     PhotoStore::FolderListing m_photos;
+    PhotoMoves::Journal m_pending;
 };
 
 } // namespace
@@ -364,7 +376,7 @@ void Data_In(IMainWindow &main)
                 take = answer == Answer::Yes || answer == Answer::No;
             }
             if (take) {
-                if (!records.write(id, *values, !*exists, &error))
+                if (!records.notePhoto(id, &error) || !records.write(id, *values, !*exists, &error))
                     problems.append(id + QStringLiteral("：") + error);
                 else if (!records.copyPhoto(id, &error))
                     problems.append(id + QStringLiteral("：照片未能复制：") + error);

@@ -2,28 +2,37 @@
 
 #include "core/statement.h"
 
+class PreparedStatements;
+
 #include <QStringList>
-#include <QVariantList>
 
 // Moving a record between mavren and the recycle bin copies its columns by position.
 namespace bincopy {
 
-// Positions 1 to 47 of `row` (the record's columns but the key; a bin row's DelDate and spare
-// column are never copied) whose value is not an empty text, named by `fieldNames` (mavren's
-// columns in order). Numbers, 0 included, are never empty; Nulls read as empty texts.
-struct Columns
+// The columns by position 1 to 47 of `fieldNames` (mavren's columns in order): those copied.
+QStringList copiedColumns(const QStringList &fieldNames);
+
+// "update <target> set (<columns>) = (select ... from <source> as s where <sourceCondition>)
+// where <targetCondition>": every column of the source row that is not Null or an empty text
+// replaces the target's, the others keep the target's value; what nonEmptyColumns() does, in one
+// statement that SQLite prepares once for a whole selection.
+QString copyNonEmptyText(const QString &target, const QString &source, const QStringList &columns,
+                         const QString &sourceCondition, const QString &targetCondition);
+
+// One entry of a command over a selection, within the command's one transaction: its statements
+// stand or fall together, and a failed entry is undone alone while the others go on.
+class EntrySavepoint
 {
-    QStringList names;
-    QVariantList values;
+public:
+    explicit EntrySavepoint(PreparedStatements &statements) : m_statements(statements) {}
+    [[nodiscard]] bool begin(QString *error);
+    // Keeps the entry's statements.
+    [[nodiscard]] bool release(QString *error);
+    // Undoes the entry's statements; false only when even that failed, and the command must end.
+    [[nodiscard]] bool undo(QString *error);
+
+private:
+    PreparedStatements &m_statements;
 };
-Columns nonEmptyColumns(const QStringList &fieldNames, const QVariantList &row);
-
-// "insert into <table> (<fixed names>, <columns>) values (?, ...)".
-Statement insertRow(const QString &table, const QStringList &fixedNames, const QVariantList &fixedValues,
-                    const Columns &columns);
-
-// "update <table> set <columns> = ? ... where <keyName> = ?"; empty when there is nothing to set.
-Statement updateRow(const QString &table, const Columns &columns, const QString &keyName,
-                    const QVariant &key);
 
 } // namespace bincopy

@@ -6,6 +6,7 @@
 #include "core/database.h"
 #include "core/dbrecord.h"
 #include "core/errortext.h"
+#include "core/photomoves.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
 #include "core/preparedstatements.h"
@@ -26,32 +27,34 @@ void advance(IProgressSink &bar, int i, int n)
     bar.setProgress(progressAfter(i, n, bar.maximum()));
 }
 
-// Deletes the selected records; `deleted` counts the rows really gone, `ids` names them.
-bool deleteSelectedRecords(IMainWindow &main, int *deleted, QStringList *ids, QString *error)
+// The statements that move one record into the bin, as the bin's layout has it: the entry gets
+// the key and the deletion time, then the record's non-empty columns in one update.
+struct MoveStatements
 {
-    ListControl &lsv = main.lsvMain();
-    const int n = lsv.itemCount();
-    const auto selected = lsv.selectedStoredValues({IdColumn}, error);
-    if (!selected)
-        return false;
-    auto next = selected->cbegin();
-    PreparedStatements statements(db::MainConnection());
-    for (int i = 0; i < n; ++i) {
-        if (next != selected->cend() && next->row == i) {
-            const QString id = (next++)->values.constFirst().toString();
-            int affected = 0;
-            if (!statements.run(Statement(QStringLiteral("delete from mavren where MVN_IDCARD=?"), {id}), error,
-                                &affected))
-                return false;
-            if (affected > 0) {
-                *deleted += affected;
-                ids->append(id);
-            }
-        }
-        advance(main.PgrBar(), i + 1, n);
+    explicit MoveStatements(const QStringList &FieldNames)
+        : insert(QStringLiteral("insert into BackUp (%1, DelDate) select %1, ? from mavren where %1=?")
+                     .arg(quoteName(FieldNames.at(0)))),
+          copy(bincopy::copyNonEmptyText(QStringLiteral("BackUp"), QStringLiteral("mavren"),
+                                         bincopy::copiedColumns(FieldNames),
+                                         QStringLiteral("s.%1=?").arg(quoteName(FieldNames.at(0))),
+                                         QStringLiteral("rowid=last_insert_rowid()"))),
+          remove(QStringLiteral("delete from mavren where %1=?").arg(quoteName(FieldNames.at(0))))
+    {
     }
-    main.PgrBar().setProgress(0);
-    return true;
+    QString insert, copy, remove;
+};
+
+// Copies the record `id` into the bin and deletes it; `deleted` counts the rows gone.
+bool moveRecord(PreparedStatements &statements, const MoveStatements &texts, const QString &id,
+                const QString &DelDate, int *deleted, QString *error)
+{
+    int entries = 0;
+    if (!statements.run(Statement(texts.insert, {DelDate, id}), error, &entries))
+        return false;
+    if (entries == 0)
+        return true;
+    return statements.run(Statement(texts.copy, {id}), error)
+           && statements.run(Statement(texts.remove, {id}), error, deleted);
 }
 
 } // namespace
@@ -65,7 +68,7 @@ QString delDateText(const QDateTime &time)
 
 } // namespace deletion
 
-bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, QString *error)
+bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *outcome, QString *error)
 {
     const QSqlDatabase db = db::MainConnection();
     const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db, error);
@@ -76,35 +79,40 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, QString *error)
     const auto selected = lsv.selectedStoredValues({IdColumn}, error);
     if (!selected)
         return false;
+    // A selected row whose record the list can no longer name is gone: told by the ID it showed.
+    {
+        auto named = selected->cbegin();
+        for (const int row : lsv.selectedRows()) {
+            while (named != selected->cend() && named->row < row)
+                ++named;
+            if (named == selected->cend() || named->row != row)
+                outcome->gone.append(lsv.itemText(row, IdColumn));
+        }
+    }
     auto next = selected->cbegin();
     PreparedStatements statements(db);
+    bincopy::EntrySavepoint savepoint(statements);
+    const MoveStatements texts(*FieldNames);
     for (int i = 0; i < n; ++i) {
         if (next != selected->cend() && next->row == i) {
             const QString id = (next++)->values.constFirst().toString();
-            QSqlQuery *read
-                = statements.run(Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {id}), error);
-            if (!read)
+            QString failure;
+            int deleted = 0;
+            if (!savepoint.begin(error))
                 return false;
-            QList<QVariantList> rows;
-            const int columns = read->record().count();
-            while (read->next()) {
-                QVariantList row;
-                for (int k = 0; k < columns; ++k)
-                    row.append(read->value(k));
-                rows.append(std::move(row));
-            }
-            if (read->lastError().isValid()) {
-                if (error)
-                    *error = describeError(read->lastError());
-                return false;
-            }
-            for (const QVariantList &row : rows) {
-                // The stored key, not the list's text of it, names the entry.
-                const Statement insert = bincopy::insertRow(
-                    QStringLiteral("BackUp"), {FieldNames->at(0), QStringLiteral("DelDate")},
-                    {row.value(0), DelDate}, bincopy::nonEmptyColumns(*FieldNames, row));
-                if (!statements.run(insert, error))
+            if (moveRecord(statements, texts, id, DelDate, &deleted, &failure)) {
+                if (!savepoint.release(error))
                     return false;
+                if (deleted > 0) {
+                    outcome->deleted += deleted;
+                    outcome->ids.append(id);
+                } else {
+                    outcome->gone.append(id);
+                }
+            } else {
+                if (!savepoint.undo(error))
+                    return false;
+                outcome->failed.append(id + QStringLiteral("：") + failure);
             }
         }
         advance(main.PgrBar(), i + 1, n);
@@ -127,39 +135,47 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
     if (prompter.message(question, MessageTitle, Icon::None, Buttons::YesNo) != Answer::Yes)
         return;
 
-    // The bin copies and the deletions stand or fall together.
+    // One transaction for the whole selection; each record's bin copy and deletion stand or fall
+    // together. The photos move after the commit, from a list written before it.
     QString error;
-    int deleted = 0;
-    QStringList deletedIds;
+    deletion::Outcome outcome;
+    QStringList photoErrors;
     {
-        Transaction tx(db::MainConnection(), &error);
-        const bool done = tx.isActive() && Data_DELHSZ(main, deletion::delDateText(now()), &error)
-                          && deleteSelectedRecords(main, &deleted, &deletedIds, &error) && tx.commit(&error);
+        const QSqlDatabase db = db::MainConnection();
+        Transaction tx(db, &error);
+        PhotoMoves::Journal journal(db, PhotoMoves::Kind::Delete);
+        bool done = tx.isActive() && Data_DELHSZ(main, deletion::delDateText(now()), &outcome, &error);
+        QList<PhotoMoves::Entry> moves;
+        if (done) {
+            // The bin keeps one photo per ID: the latest deletion's. No photo leaves a bin photo as it was.
+            const PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
+            for (const QString &id : std::as_const(outcome.ids)) {
+                if (photos.existingPhoto(id))
+                    moves.append({id, QVariant()});
+            }
+            done = (moves.isEmpty() || journal.write(moves, &error)) && tx.commit(&error);
+        }
         if (!done) {
+            journal.remove();
             main.PgrBar().setProgress(0);
             prompter.inform(error, Icon::Critical);
             return;
         }
-    }
-
-    // The bin keeps one photo per ID: the latest deletion's. No photo leaves a bin photo as it was.
-    QStringList photoErrors;
-    const PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
-    PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
-    for (const QString &id : deletedIds) {
-        if (!photos.hasPhoto(id))
-            continue;
-        QString photoError;
-        const QString to = *binPhotos.photoPath(id);
-        if (PhotoStore::moveReplace(*photos.photoPath(id), to, &photoError))
-            binPhotos.added(to);
-        else
-            photoErrors.append(photoError);
+        PhotoMoves::perform(PhotoMoves::Kind::Delete, moves, QString(), &photoErrors);
+        if (photoErrors.isEmpty())
+            journal.remove();
     }
 
     main.refreshList(state::ListFilter);
-    prompter.inform(QStringLiteral("已经成功删除了（ ") + QString::number(deleted)
+    prompter.inform(QStringLiteral("已经成功删除了（ ") + QString::number(outcome.deleted)
                     + QStringLiteral(" ）个专家的数据，要恢复请去回收站!"));
+    QStringList leftOver;
+    if (!outcome.gone.isEmpty())
+        leftOver.append(QStringLiteral("以下选中的专家已不存在，没有删除：") + outcome.gone.join(QStringLiteral("、")));
+    if (!outcome.failed.isEmpty())
+        leftOver.append(QStringLiteral("以下专家未能删除：\n") + outcome.failed.join(QLatin1Char('\n')));
+    if (!leftOver.isEmpty())
+        prompter.inform(leftOver.join(QLatin1Char('\n')), Icon::Exclamation);
     if (!photoErrors.isEmpty())
         prompter.inform(photoErrors.join(QLatin1Char('\n')), Icon::Exclamation);
 }

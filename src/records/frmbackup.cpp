@@ -132,13 +132,35 @@ void frmBackUp::refreshBin()
         m_prompter.inform(error, Icon::Critical);
 }
 
+namespace {
+
+// The entries a command passed over, each named by its ID: gone from the bin, or failed.
+QString leftOver(const recyclebin::Report &report, const QString &failedHead)
+{
+    QString text;
+    if (!report.gone.isEmpty())
+        text += QStringLiteral("\n已不在回收站中：") + report.gone.join(QStringLiteral("、"));
+    if (!report.failed.isEmpty())
+        text += QLatin1Char('\n') + failedHead + QLatin1Char('\n') + report.failed.join(QLatin1Char('\n'));
+    if (!report.photoProblems.isEmpty())
+        text += QStringLiteral("\n照片未能移动：\n") + report.photoProblems.join(QLatin1Char('\n'));
+    return text;
+}
+
+} // namespace
+
 void frmBackUp::Data_DELHSZ()
 {
     QString error;
     int restored = 0;
+    recyclebin::Report report;
     const int selected = int(LsvMain->selectedRows().size());
-    switch (recyclebin::restoreSelected(*LsvMain, m_prompter, m_progress, &restored, &error)) {
+    switch (recyclebin::restoreSelected(*LsvMain, m_prompter, m_progress, &restored, &error, &report)) {
     case recyclebin::Outcome::Cancelled:
+        if (!report.failed.isEmpty() || !report.photoProblems.isEmpty())
+            m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
+                                  + QStringLiteral(" ）个专家的数据。") + leftOver(report, QStringLiteral("以下专家未能恢复：")),
+                              Icon::Exclamation);
         return;
     case recyclebin::Outcome::Failed:
         m_prompter.inform(error, Icon::Critical);
@@ -150,12 +172,19 @@ void frmBackUp::Data_DELHSZ()
     if (LsvMain->itemCount() > 0) {
         if (selected == 0)
             m_prompter.inform(QStringLiteral("请选择要恢复的专家！"));
-        else if (restored == selected)
+        else if (restored == selected && report.photoProblems.isEmpty())
             m_prompter.inform(QStringLiteral("数据恢复成功！"));
+        else if (report.failed.isEmpty() && report.photoProblems.isEmpty())
+            m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
+                                  + QStringLiteral(" ）个专家的数据，另有（ ") + QString::number(selected - restored)
+                                  + QStringLiteral(" ）个选中的专家已不在回收站中，没有恢复！\n")
+                                  + report.gone.join(QStringLiteral("、")),
+                              Icon::Exclamation);
         else
             m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
                                   + QStringLiteral(" ）个专家的数据，另有（ ") + QString::number(selected - restored)
-                                  + QStringLiteral(" ）个选中的专家已不在回收站中，没有恢复！"),
+                                  + QStringLiteral(" ）个选中的专家没有恢复！")
+                                  + leftOver(report, QStringLiteral("以下专家未能恢复：")),
                               Icon::Exclamation);
     }
     PgrBar->hide();
@@ -168,11 +197,16 @@ void frmBackUp::purgeSelected()
                               Buttons::YesNo)
                == Answer::Yes) {
         QString error;
-        const bool purged = recyclebin::purgeSelected(*LsvMain, m_progress, &error);
-        // A failed purge may still have removed entries before its photo step.
+        recyclebin::Report report;
+        const bool purged = recyclebin::purgeSelected(*LsvMain, m_progress, &error, &report);
         refreshBin();
         if (!purged)
             m_prompter.inform(error, Icon::Critical);
+        else if (!report.gone.isEmpty() || !report.failed.isEmpty() || !report.photoProblems.isEmpty())
+            m_prompter.inform(QStringLiteral("已经从回收站删除了（ ") + QString::number(report.done)
+                                  + QStringLiteral(" ）个专家的数据。")
+                                  + leftOver(report, QStringLiteral("以下专家未能删除：")),
+                              Icon::Exclamation);
     }
     PgrBar->hide();
     countBin();

@@ -6,6 +6,7 @@
 #include "core/dbrecord.h"
 #include "core/errortext.h"
 #include "core/listcontrol.h"
+#include "core/photomoves.h"
 #include "core/preparedstatements.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
@@ -25,46 +26,103 @@ Statement countOf(const QString &id)
     return Statement(QStringLiteral("select count(*) from mavren where MVN_IDCARD=?"), {id});
 }
 
-// `head` followed by the condition that names one entry: its ID number and deletion time. The
-// list shows a Null time as an empty text, which "=" never matches (and an empty QString binds as
-// Null).
-Statement entryStatement(const QString &head, const QString &id, const QString &delDate)
+// The condition that names one entry, on the columns of `table` (a name or an alias): its ID
+// number and deletion time as stored. A Null time and an empty one are two entries, though the
+// list shows both as empty.
+struct EntryCondition
 {
-    return Statement(head + QStringLiteral(" where MVN_IDCARD=? and (DelDate=ifnull(?, '') or "
-                                           "(DelDate is null and ifnull(?, '')=''))"),
-                     {id, delDate, delDate});
+    QString text;
+    QVariantList values;
+};
+EntryCondition entryCondition(const QString &table, const QString &id, const QVariant &delDate)
+{
+    const QString prefix = table.isEmpty() ? QString() : table + QLatin1Char('.');
+    const QString key = prefix + QStringLiteral("MVN_IDCARD=? and ") + prefix;
+    if (delDate.isNull())
+        return {key + QStringLiteral("DelDate is null"), {id}};
+    const QString text = delDate.toString();
+    if (text.isEmpty())
+        return {key + QStringLiteral("DelDate=''"), {id}};
+    return {key + QStringLiteral("DelDate=?"), {id, text}};
 }
 
-// Restores one entry in one transaction: a new record gets the key and the entry's non-empty
-// columns in one insert, an existing one those columns in one update. An entry no longer in the
-// bin restores nothing. `key` gets the restored record's key.
-bool restoreEntry(const QStringList &FieldNames, const QString &id, const QString &delDate, QString *key,
-                  QString *error)
+Statement entryStatement(const QString &head, const QString &id, const QVariant &delDate)
 {
-    const QSqlDatabase db = db::MainConnection();
-    Transaction tx(db, error);
-    if (!tx.isActive())
+    const EntryCondition condition = entryCondition(QString(), id, delDate);
+    return Statement(head + QStringLiteral(" where ") + condition.text, condition.values);
+}
+
+// Restores one entry: a new record gets the key, then the entry's non-empty columns in one update
+// (an existing record only the update). An entry no longer in the bin restores nothing, and
+// leaves `restoredOne` false.
+bool restoreEntry(PreparedStatements &statements, const QStringList &FieldNames, const QString &id,
+                  const QVariant &delDate, bool existing, bool *restoredOne, QString *error)
+{
+    *restoredOne = false;
+    const EntryCondition inBin = entryCondition(QString(), id, delDate);
+    if (!existing) {
+        int inserted = 0;
+        if (!statements.run(Statement(QStringLiteral("insert into mavren (MVN_IDCARD) select MVN_IDCARD from BackUp "
+                                                     "where ") + inBin.text + QStringLiteral(" limit 1"),
+                                      inBin.values),
+                            error, &inserted))
+            return false;
+        if (inserted == 0)
+            return true;
+    }
+    const EntryCondition source = entryCondition(QStringLiteral("s"), id, delDate);
+    const QString copy = bincopy::copyNonEmptyText(
+        QStringLiteral("mavren"), QStringLiteral("BackUp"), bincopy::copiedColumns(FieldNames),
+        source.text + QStringLiteral(" order by s.rowid limit 1"),
+        QStringLiteral("MVN_IDCARD=? and exists (select 1 from BackUp as s where ") + source.text + QLatin1Char(')'));
+    int updated = 0;
+    if (!statements.run(Statement(copy, source.values + QVariantList{id} + source.values), error, &updated))
         return false;
-    const auto rows = dbRecord::GetRows(
-        entryStatement(QStringLiteral("select * from BackUp"), id, delDate), error, db);
-    if (!rows)
+    *restoredOne = updated > 0;
+    return true;
+}
+
+std::optional<int> countWith(PreparedStatements &statements, const Statement &count, QString *error)
+{
+    QSqlQuery *query = statements.run(count, error);
+    if (!query)
+        return std::nullopt;
+    if (!query->next()) {
+        if (error)
+            *error = describeError(query->lastError());
+        return std::nullopt;
+    }
+    return query->value(0).toInt();
+}
+
+// The selected rows whose entry the list can no longer name are gone: told by the ID it showed.
+void noteUnnamed(const ListControl &lsv, const std::vector<ListControl::StoredRow> &named, QStringList *gone)
+{
+    auto next = named.cbegin();
+    for (const int row : lsv.selectedRows()) {
+        while (next != named.cend() && next->row < row)
+            ++next;
+        if (next == named.cend() || next->row != row)
+            gone->append(lsv.itemText(row, IdColumn));
+    }
+}
+
+// Writes the photo list, commits and carries out the moves; the list stays when a move failed,
+// for the next start to finish.
+bool commitWithPhotos(Transaction &tx, PhotoMoves::Kind kind, const QList<PhotoMoves::Entry> &moves,
+                      recyclebin::Report *report, QString *error)
+{
+    PhotoMoves::Journal journal(db::MainConnection(), kind);
+    if ((!moves.isEmpty() && !journal.write(moves, error)) || !tx.commit(error)) {
+        journal.remove();
         return false;
-    if (rows->isEmpty())
-        return true;
-    const QVariantList &row = rows->first();
-    const bincopy::Columns columns = bincopy::nonEmptyColumns(FieldNames, row);
-    const auto existing = db::scalar(db, countOf(id), error);
-    if (!existing)
-        return false;
-    const Statement write
-        = existing->toInt() > 0
-              ? bincopy::updateRow(QStringLiteral("mavren"), columns, FieldNames.at(0), id)
-              : bincopy::insertRow(QStringLiteral("mavren"), {FieldNames.at(0)}, {row.value(0)}, columns);
-    if (!write.isEmpty() && !db::exec(db, write, error))
-        return false;
-    if (!tx.commit(error))
-        return false;
-    *key = existing->toInt() > 0 ? id : row.value(0).toString();
+    }
+    QStringList problems;
+    PhotoMoves::perform(kind, moves, QString(), &problems);
+    if (problems.isEmpty())
+        journal.remove();
+    if (report)
+        report->photoProblems += problems;
     return true;
 }
 
@@ -82,10 +140,13 @@ std::optional<int> countEntries(QString *error)
 }
 
 Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSink &bar, int *restored,
-                        QString *error)
+                        QString *error, Report *report)
 {
     *restored = 0;
-    const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db::MainConnection(), error);
+    Report ignored;
+    Report &told = report ? *report : ignored;
+    const QSqlDatabase db = db::MainConnection();
+    const auto FieldNames = dbRecord::GetFieldsName(QStringLiteral("mavren"), db, error);
     if (!FieldNames)
         return Outcome::Failed;
     bool overwriteAll = false;
@@ -93,88 +154,123 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
     const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
     if (!selected)
         return Outcome::Failed;
-    auto next = selected->cbegin();
-    const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
-    PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
-    for (int i = 0; i < n; ++i) {
-        if (next != selected->cend() && next->row == i) {
-            const QVariantList &entry = (next++)->values;
-            const QString id = entry.at(0).toString();
-            const auto existing = db::scalar(db::MainConnection(), countOf(id), error);
-            if (!existing)
-                return Outcome::Failed;
-            if (existing->toInt() > 0 && !overwriteAll) {
-                const QString question = QStringLiteral("原库中已存在姓名为  ‘") + lsv.itemText(i)
-                                         + QStringLiteral("’  身份证号为  ‘") + lsv.itemText(i, IdColumn)
-                                         + QStringLiteral("’  的专家信息，是否覆盖可点击‘是’单项覆盖，点击‘否’全部覆盖，点击‘取消’返回。");
-                const Answer answer = prompter.message(question, MessageTitle, Icon::None, Buttons::YesNoCancel);
-                if (answer == Answer::No)
-                    overwriteAll = true;
-                else if (answer != Answer::Yes)
-                    return Outcome::Cancelled;
-            }
-            QString key;
-            if (!restoreEntry(*FieldNames, id, entry.at(1).toString(), &key, error))
-                return Outcome::Failed;
-            if (!key.isEmpty())
-                ++*restored;
-            if (!key.isEmpty() && binPhotos.hasPhoto(key)) {
-                const auto to = photos.photoPath(key);
-                if (!PhotoStore::copyReplace(*binPhotos.photoPath(key), *to, error))
+    noteUnnamed(lsv, *selected, &told.gone);
+    Outcome outcome = Outcome::Done;
+    QList<PhotoMoves::Entry> moves;
+    Transaction tx(db, error);
+    if (!tx.isActive())
+        return Outcome::Failed;
+    {
+        PreparedStatements statements(db);
+        bincopy::EntrySavepoint savepoint(statements);
+        const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
+        auto next = selected->cbegin();
+        for (int i = 0; i < n && outcome == Outcome::Done; ++i) {
+            if (next != selected->cend() && next->row == i) {
+                const QVariantList &entry = (next++)->values;
+                const QString id = entry.at(0).toString();
+                const auto existing = countWith(statements, countOf(id), error);
+                if (!existing)
                     return Outcome::Failed;
-                photos.added(*to);
+                if (*existing > 0 && !overwriteAll) {
+                    const QString question = QStringLiteral("原库中已存在姓名为  ‘") + lsv.itemText(i)
+                                             + QStringLiteral("’  身份证号为  ‘") + lsv.itemText(i, IdColumn)
+                                             + QStringLiteral("’  的专家信息，是否覆盖可点击‘是’单项覆盖，点击‘否’全部覆盖，点击‘取消’返回。");
+                    const Answer answer = prompter.message(question, MessageTitle, Icon::None, Buttons::YesNoCancel);
+                    if (answer == Answer::No) {
+                        overwriteAll = true;
+                    } else if (answer != Answer::Yes) {
+                        // What was restored before stays restored.
+                        outcome = Outcome::Cancelled;
+                        break;
+                    }
+                }
+                bool restoredOne = false;
+                QString failure;
+                if (!savepoint.begin(error))
+                    return Outcome::Failed;
+                if (restoreEntry(statements, *FieldNames, id, entry.at(1), *existing > 0, &restoredOne, &failure)) {
+                    if (!savepoint.release(error))
+                        return Outcome::Failed;
+                    if (!restoredOne) {
+                        told.gone.append(id);
+                    } else {
+                        ++*restored;
+                        if (binPhotos.existingPhoto(id))
+                            moves.append({id, entry.at(1)});
+                    }
+                } else {
+                    if (!savepoint.undo(error))
+                        return Outcome::Failed;
+                    told.failed.append(id + QStringLiteral("：") + failure);
+                }
             }
+            bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
         }
-        bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
     }
-    return Outcome::Done;
+    if (!commitWithPhotos(tx, PhotoMoves::Kind::Restore, moves, &told, error)) {
+        *restored = 0;
+        return Outcome::Failed;
+    }
+    return outcome;
 }
 
-bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error)
+bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, Report *report)
 {
     const QSqlDatabase db = db::MainConnection();
-    QStringList purgedIds;
+    Report ignored;
+    Report &told = report ? *report : ignored;
+    const int n = lsv.itemCount();
+    const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
+    if (!selected)
+        return false;
+    noteUnnamed(lsv, *selected, &told.gone);
+    Transaction tx(db, error);
+    if (!tx.isActive())
+        return false;
+    QList<PhotoMoves::Entry> moves;
     {
-        Transaction tx(db, error);
-        if (!tx.isActive())
-            return false;
-        const int n = lsv.itemCount();
-        const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
-        if (!selected)
-            return false;
-        auto next = selected->cbegin();
         PreparedStatements statements(db);
+        QStringList purgedIds;
+        auto next = selected->cbegin();
         for (int i = 0; i < n; ++i) {
             if (next != selected->cend() && next->row == i) {
                 const QVariantList &entry = (next++)->values;
                 const QString id = entry.at(0).toString();
-                if (!statements.run(
-                        entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1).toString()), error))
-                    return false;
-                purgedIds.append(id);
+                // One statement: it is whole or undone by itself.
+                QString failure;
+                int affected = 0;
+                if (!statements.run(entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1)), &failure,
+                                    &affected))
+                    told.failed.append(id + QStringLiteral("：") + failure);
+                else if (affected == 0)
+                    told.gone.append(id);
+                else {
+                    told.done += affected;
+                    purgedIds.append(id);
+                }
             }
             bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
         }
-        if (!tx.commit(error))
-            return false;
+        // The bin photo of an ID goes only with its last entry, since the others would restore it.
+        const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
+        for (const QString &id : std::as_const(purgedIds)) {
+            if (!binPhotos.existingPhoto(id))
+                continue;
+            const auto left = countWith(
+                statements, Statement(QStringLiteral("select count(*) from BackUp where MVN_IDCARD=?"), {id}), error);
+            if (!left)
+                return false;
+            if (*left == 0)
+                moves.append({id, QVariant()});
+        }
     }
-    PreparedStatements statements(db);
-    const PhotoStore::FolderListing binPhotos(PhotoStore::Folder::DelPhoto);
-    for (const QString &id : purgedIds) {
-        QSqlQuery *left = statements.run(
-            Statement(QStringLiteral("select count(*) from BackUp where MVN_IDCARD=?"), {id}), error);
-        if (!left)
-            return false;
-        if (!left->next()) {
-            if (error)
-                *error = describeError(left->lastError());
-            return false;
-        }
-        if (left->value(0).toInt() == 0 && binPhotos.hasPhoto(id) && !QFile::remove(*binPhotos.photoPath(id))) {
-            if (error)
-                *error = describeSystemError(errno, *binPhotos.photoPath(id));
-            return false;
-        }
+    if (!commitWithPhotos(tx, PhotoMoves::Kind::Purge, moves, &told, error))
+        return false;
+    if (!told.photoProblems.isEmpty() && !report) {
+        if (error)
+            *error = told.photoProblems.join(QLatin1Char('\n'));
+        return false;
     }
     return true;
 }
