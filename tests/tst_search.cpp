@@ -11,6 +11,8 @@
 #include "mainwindow/querycommands.h"
 #include "mainwindow/searchlogic.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,6 +156,7 @@ private slots:
     void windowFollowsField();
     void windowBuildsFilterAndRebuilds();
     void windowRefusesYearAndMissingJoin();
+    void pastedValueKeepsFirstLine();
     void removeAllDisablesJoins();
     void cancelKeepsFilterWithoutRebuild();
     void closeBoxRebuildsWithFormerFilter();
@@ -481,6 +484,25 @@ void tst_search::windowBuildsFilterAndRebuilds()
     QVERIFY(s.fake.isMainEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!s.window);
+}
+
+// A value pasted with line breaks is the first line of what was pasted, in the condition shown
+// and in the one that selects.
+void tst_search::pastedValueKeepsFirstLine()
+{
+    OpenedSearch s(true);
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    choose(child<QComboBox>(s.window, "Combo1"), "姓名");
+    choose(child<QComboBox>(s.window, "Combo2"), "等于(=)");
+    auto *text = child<QLineEdit>(s.window, "Text1");
+    QApplication::clipboard()->setText("\r\n张三\r\n李四\r\n");
+    text->setFocus();
+    QTest::keySequence(text, QKeySequence::Paste);
+    QCOMPARE(text->text(), QStringLiteral("张三"));
+    QTest::mouseClick(child<QPushButton>(s.window, "Command1"), Qt::LeftButton);
+    QCOMPARE(listTexts(child<QListWidget>(s.window, "List1")), QStringList{"姓名等于(=)张三"});
+    QTest::mouseClick(child<QPushButton>(s.window, "Command2"), Qt::LeftButton);
+    QVERIFY2(sameValues(state::ListFilter.values, {QStringLiteral("张三")}), qPrintable(describe(state::ListFilter)));
 }
 
 void tst_search::windowRefusesYearAndMissingJoin()

@@ -8,12 +8,16 @@
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
 #include "core/prompter.h"
+#include "core/singlelineedit.h"
 #include "core/windowplacement.h"
 #include "mainwindow/frmain.h"
 #include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -93,6 +97,8 @@ private slots:
     void aBoxShownAsAnotherClosesGoesOverTheSecondary();
     void inputPromptsBreakAtTheirBlanks_data();
     void inputPromptsBreakAtTheirBlanks();
+    void singleLineBoxKeepsFirstLine_data();
+    void singleLineBoxKeepsFirstLine();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -346,6 +352,76 @@ void tst_windowkit::inputPromptsBreakAtTheirBlanks()
     });
     QCOMPARE(prompter.input(prompt, QStringLiteral("提示"), {}, false), std::nullopt);
     QCOMPARE(label, shown);
+}
+
+void tst_windowkit::singleLineBoxKeepsFirstLine_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from"); // cursor, or the selection's start
+    QTest::addColumn<int>("length"); // the selection's length
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("paste, Windows line ends") << "paste" << "" << 0 << 0 << "处长\r\n副处长\r\n" << "处长" << 2;
+    QTest::newRow("paste into the middle") << "paste" << "副所长" << 1 << 0 << "处\n长\n" << "副处所长" << 2;
+    QTest::newRow("paste over a selection") << "paste" << "aXXb" << 1 << 2 << "cd\r\nef" << "acdb" << 3;
+    QTest::newRow("arriving like what it replaces") << "paste" << "aa" << 1 << 0 << "a\na" << "aaa" << 2;
+    QTest::newRow("leading line ends dropped") << "paste" << "" << 0 << 0 << "\r\n\r\n主任\r\n" << "主任" << 2;
+    QTest::newRow("only line ends") << "paste" << "ab" << 1 << 0 << "\r\n" << "ab" << 1;
+    QTest::newRow("a lone CR") << "paste" << "" << 0 << 0 << QString("x\ry") << "x" << 1;
+    QTest::newRow("paragraph separator") << "paste" << "" << 0 << 0 << QStringLiteral("甲\u2029乙") << "甲" << 1;
+    QTest::newRow("a tab is no line end") << "paste" << "" << 0 << 0 << "a\tb" << "a\tb" << 3;
+    QTest::newRow("drop") << "drop" << "ab" << 2 << 0 << "c\nd" << "abc" << 3;
+    QTest::newRow("input method") << "commit" << "ab" << 1 << 0 << "中\n文" << "a中b" << 2;
+    QTest::newRow("the program's setText") << "setText" << "old" << 0 << 0 << "新\r\n文" << "新" << 1;
+}
+
+// Whatever way text reaches a single-line box, the box holds no line break: what arrived keeps
+// its first line and the rest of the box stays as it was.
+void tst_windowkit::singleLineBoxKeepsFirstLine()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, arriving);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QWidget window;
+    auto *box = new SingleLineEdit(&window);
+    window.show();
+    box->setFocus();
+    box->setText(before);
+    box->setSelection(from, length);
+    if (length == 0)
+        box->setCursorPosition(from);
+    QSignalSpy edited(box, &QLineEdit::textEdited);
+    if (way == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(arriving);
+        QTest::keySequence(box, QKeySequence::Paste);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(arriving);
+        const QPoint end(box->width() - 2, box->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+    } else if (way == QLatin1String("commit")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(arriving);
+        QApplication::sendEvent(box, &commit);
+    } else {
+        box->setText(arriving);
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(box->cursorPosition(), cursor);
+    if (way != QLatin1String("setText"))
+        QVERIFY(!edited.isEmpty());
+    // Typing goes on where the arriving text ended.
+    QTest::keyClicks(box, "z");
+    QCOMPARE(box->text(), after.left(cursor) + "z" + after.mid(cursor));
 }
 
 QTEST_MAIN(tst_windowkit)

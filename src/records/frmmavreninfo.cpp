@@ -9,6 +9,7 @@
 #include "core/mainhost.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
+#include "core/singlelineedit.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
 
@@ -145,7 +146,7 @@ void frmMavrenInfo::buildControls()
             edit->setTabChangesFocus(true);
             box = edit;
         } else {
-            box = new QLineEdit(this);
+            box = new SingleLineEdit(this);
         }
         box->setObjectName(QStringLiteral("txt_%1").arg(i));
         box->setToolTip(QString::fromUtf8(textSpecs[i].tip));
@@ -451,7 +452,7 @@ void frmMavrenInfo::choosePicture()
 void frmMavrenInfo::deriveBirthFromId()
 {
     m_cmb[17]->setCurrentIndex(-1);
-    const fieldrules::BirthFromId birth = fieldrules::birthFromId(text(0));
+    const fieldrules::BirthFromId birth = fieldrules::birthFromId(fieldrules::withoutPastedEnds(text(0)));
     if (birth.kind == fieldrules::BirthFromId::Kind::Invalid) {
         prompter().inform(QStringLiteral("请检查身份证号！"));
     } else if (birth.kind == fieldrules::BirthFromId::Kind::Derived) {
@@ -518,6 +519,8 @@ void frmMavrenInfo::saveClicked()
         return;
     }
     const bool newId = m_txt[0]->isEnabled();
+    if (newId)
+        setText(0, fieldrules::withoutPastedEnds(text(0)));
     if (newId && characterCount(text(0)) != 18)
         p.message(QStringLiteral("身份证号不是标准的18位格式，请修改后保存。"), QStringLiteral("Mavren"), Icon::None,
                   Buttons::Ok);
