@@ -5,6 +5,7 @@
 
 #include "codes/codecommands.h"
 #include "core/appstate.h"
+#include "core/listcontrol.h"
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
 #include "core/prompter.h"
@@ -98,6 +99,8 @@ private slots:
     void inputPromptsBreakAtTheirBlanks_data();
     void inputPromptsBreakAtTheirBlanks();
     void singleLineBoxKeepsFirstLine_data();
+    void theMainListTakesTheKeysBack_data();
+    void theMainListTakesTheKeysBack();
     void singleLineBoxKeepsFirstLine();
 
 private:
@@ -422,6 +425,52 @@ void tst_windowkit::singleLineBoxKeepsFirstLine()
     // Typing goes on where the arriving text ended.
     QTest::keyClicks(box, "z");
     QCOMPARE(box->text(), after.left(cursor) + "z" + after.mid(cursor));
+}
+
+void tst_windowkit::theMainListTakesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("closer"); // a button of the window, or empty for its close box
+    QTest::newRow("query window, 取消") << "CX" << "frmSearch" << "Command3";
+    QTest::newRow("query window, 确定") << "CX" << "frmSearch" << "Command2";
+    QTest::newRow("query window, close box") << "CX" << "frmSearch" << "";
+    QTest::newRow("record form, 取消") << "ZJXXXG" << "frmMavrenInfo" << "Command4";
+    QTest::newRow("record form, close box") << "ZJXXTJ" << "frmMavrenInfo" << "";
+    QTest::newRow("column chooser") << "XDLM" << "frmChooseColumn" << "";
+    QTest::newRow("recycle bin") << "HSZ" << "frmBackUp" << "";
+}
+
+// When a secondary window closes, the main window is active again and its list has the keys:
+// Down moves on from the row the list shows as current.
+void tst_windowkit::theMainListTakesTheKeysBack()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, closer);
+    placement::setUpApplication();
+    QVERIFY(m_fixture->addSpecialist("A2", {{"MVN_NAME", "李娜"}}));
+    Session session;
+    frmain &main = session.main;
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    ListControl &list = main.lsvMain();
+    QCOMPARE(list.itemCount(), 2);
+    main.findChild<QAction *>(command)->trigger();
+    QPointer<QWidget> secondary = shownWindow(window);
+    QVERIFY(secondary);
+    QTRY_COMPARE(QApplication::activeWindow(), secondary.data());
+    if (closer.isEmpty())
+        secondary->close();
+    else
+        secondary->findChild<QPushButton *>(closer)->click();
+    flushDeletes();
+    QVERIFY(!secondary || !secondary->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QTRY_COMPARE(QApplication::focusWidget(), &list);
+    const int current = list.currentItem();
+    QVERIFY(current >= 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(list.currentItem(), current + 1);
 }
 
 QTEST_MAIN(tst_windowkit)
