@@ -1,4 +1,5 @@
 // The record form: opening by mode, loading codes and groups, photo, the save and copy-add.
+#include "support/combofit.h"
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
@@ -9,6 +10,7 @@
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
+#include "core/windowplacement.h"
 #include "records/clsmavreninfo.h"
 #include "records/frmmavreninfo.h"
 #include "records/recordcommands.h"
@@ -112,6 +114,7 @@ private slots:
     void pastedIdTail();
     void pasteKeepsFirstLine_data();
     void pasteKeepsFirstLine();
+    void combosShowTheirMeaningsWhole();
 
     void photoChoice();
     void photoOnSave_data();
@@ -821,6 +824,23 @@ void tst_recordform::pasteKeepsFirstLine()
     m_form->Command1()->click();
     QCOMPARE(m_prompter->texts().last(), QStringLiteral("数据保存成功！"));
     QCOMPARE(m_fx->value("select " + column + " from mavren").toString(), QStringLiteral("副处长主任"));
+}
+
+// Every code combo the form shows is wide enough for the longest installed meaning of its table
+// in the form's font, and its list for the widest entry; the form still fits a 1366 by 768 screen.
+void tst_recordform::combosShowTheirMeaningsWhole()
+{
+    placement::setUpApplication();
+    QVERIFY(open("ADD"));
+    QStringList cut;
+    for (int k = 0; k < frmMavrenInfo::ComboCount; ++k) {
+        QComboBox *combo = m_form->Cmb(k);
+        if (combo->isVisibleTo(m_form))
+            cut += comboCuts(combo, QStringLiteral("Cmb(%1)").arg(k));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    QVERIFY(m_form->frameGeometry().width() <= 1366);
+    QVERIFY(m_form->frameGeometry().height() <= 768 - 40);
 }
 
 void tst_recordform::photoChoice()
