@@ -27,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -101,6 +102,7 @@ private slots:
     void singleLineBoxKeepsFirstLine_data();
     void theMainListTakesTheKeysBack_data();
     void theMainListTakesTheKeysBack();
+    void aRestoredWindowKeepsItsTitleBarOnTheScreen();
     void singleLineBoxKeepsFirstLine();
 
 private:
@@ -471,6 +473,32 @@ void tst_windowkit::theMainListTakesTheKeysBack()
     QVERIFY(current >= 0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     QCOMPARE(list.currentItem(), current + 1);
+}
+
+// A window restored from maximised to a geometry above the screen's top (what a window manager
+// does with a window first given the whole screen) comes down to the top and fits the screen.
+void tst_windowkit::aRestoredWindowKeepsItsTitleBarOnTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(area.left() + 10, area.top() - 30, 400, area.height() + 60);
+    placement::keepTitleBarOnScreen(&window);
+    window.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setGeometry(area.left() + 10, area.top() - 30, 400, area.height() + 60);
+    window.setWindowState(Qt::WindowNoState);
+    const int left = window.frameGeometry().left();
+    QTRY_COMPARE(window.frameGeometry().top(), area.top());
+    QVERIFY(window.frameGeometry().bottom() <= area.bottom());
+    QCOMPARE(window.frameGeometry().left(), left);
+    QCOMPARE(window.width(), 400);
+
+    // A window that stays on the screen is left where the user put it.
+    window.setGeometry(area.left() + 20, area.top() + 40, 300, 200);
+    QWindowStateChangeEvent restored(Qt::WindowMaximized);
+    QApplication::sendEvent(&window, &restored);
+    QTest::qWait(20);
+    QCOMPARE(window.geometry(), QRect(area.left() + 20, area.top() + 40, 300, 200));
 }
 
 QTEST_MAIN(tst_windowkit)
