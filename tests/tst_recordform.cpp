@@ -18,8 +18,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -767,7 +767,8 @@ void tst_recordform::pastedIdTail_data()
     QTest::newRow("trailing tab") << id + "\t" << id;
     QTest::newRow("leading tab") << "\t" + id << id;
     QTest::newRow("leading line end and tab") << "\r\n\t" + id + "\t\r\n" << id;
-    QTest::newRow("tab inside is cut with the tail") << id.left(9) + "\t" + id.mid(9) << id.left(9) + "\t" + id.mid(9, 7);
+    QTest::newRow("tab inside is cut with the tail")
+        << id.left(9) + "\t" + id.mid(9) << id.left(9) + "\t" + id.mid(9, 7);
     QTest::newRow("blanks are kept") << id + "  " << id + "  ";
 }
 
@@ -788,7 +789,8 @@ void tst_recordform::pastedIdTail()
         m_prompter->answer(Answer::Ok);
     m_prompter->answer(Answer::Yes);
     m_form->Command1()->click();
-    QCOMPARE(m_prompter->texts().mid(m_prompter->texts().size() - 2), (QStringList{"是否保存修改！", "数据保存成功！"}));
+    QCOMPARE(m_prompter->texts().mid(m_prompter->texts().size() - 2),
+             (QStringList{"是否保存修改！", "数据保存成功！"}));
     QCOMPARE(m_form->text(0), saved);
     QCOMPARE(m_fx->value("select MVN_IDCARD from mavren").toString(), saved);
     QCOMPARE(m_form->storedKey(), saved);

@@ -507,11 +507,19 @@ void tst_windowkit::messagesBreakBetweenWords_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("lines"); // at least
-    QTest::newRow("running copy") << QStringLiteral("Lirestan的一个副本正在运行中，请从系统监视器中结束“mavren”进程后再运行本程序") << 1;
-    QTest::newRow("lock file") << QStringLiteral("无法建立锁文件“/home/user/.local/run/mavren-1a2b3c.lock”（Permission denied），"
-                                                 "不能确认本程序没有另一个副本在运行，请检查后再运行本程序。") << 2;
-    QTest::newRow("own file") << QStringLiteral("“/home/user/mavren/DB/MVNDB.mdb”是本程序自己的文件，不能用来保存文档，请另选文件名。") << 1;
-    QTest::newRow("long, one comma") << QStringLiteral("数据库文件只能读取不能写入，本程序所做的添加修改删除导入和代码维护都不能保存到数据库文件中去请检查文件的权限后重新启动本程序") << 2;
+    QTest::newRow("running copy")
+        << QStringLiteral("Lirestan的一个副本正在运行中，请从系统监视器中结束“mavren”进程后再运行本程序") << 1;
+    QTest::newRow("lock file")
+        << QStringLiteral("无法建立锁文件“/home/user/.local/run/mavren-1a2b3c.lock”（Permission denied），"
+                          "不能确认本程序没有另一个副本在运行，请检查后再运行本程序。")
+        << 2;
+    QTest::newRow("own file")
+        << QStringLiteral("“/home/user/mavren/DB/MVNDB.mdb”是本程序自己的文件，不能用来保存文档，请另选文件名。") << 1;
+    // A phrase longer than the usual width, with nowhere to break, keeps a wider line of its own.
+    QTest::newRow("long, one comma")
+        << QStringLiteral("数据库文件只能读取不能写入，本程序所做的添加修改删除导入和代码维护都不能保存到数据库文件中"
+                          "去请检查文件的权限后重新启动本程序")
+        << 2;
     QTest::newRow("short") << QStringLiteral("数据保存成功！") << 1;
     QTest::newRow("two paragraphs") << QStringLiteral("文件已损坏，无法读取。\nfile is not a database") << 2;
 }
@@ -541,14 +549,15 @@ void tst_windowkit::messagesBreakBetweenWords()
     });
     prompter.message(text, QStringLiteral("信息提示"), Icon::Information, Buttons::Ok);
     QVERIFY2(shown.size() >= lines, qPrintable(shown.join(" | ")));
-    QCOMPARE(shown.join(QString()).remove(QLatin1Char(' ')), QString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')));
+    QCOMPARE(shown.join(QString()).remove(QLatin1Char(' ')),
+             QString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')));
     const QString closing = QStringLiteral("，。；：！？、）》”’,.;:!?)");
     const QString opening = QStringLiteral("“‘（《(");
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
         const bool paragraphEnd = paragraphs.contains(shown[i]);
-        const bool between = paragraphEnd || closing.contains(shown[i].back()) || opening.contains(shown[i + 1].front())
-            || text.contains(shown[i] + QLatin1Char(' '));
+        const bool between = paragraphEnd || closing.contains(shown[i].back())
+            || opening.contains(shown[i + 1].front()) || text.contains(shown[i] + QLatin1Char(' '));
         QVERIFY2(between, qPrintable(shown[i] + " | " + shown[i + 1]));
     }
     QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));

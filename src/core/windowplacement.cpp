@@ -161,8 +161,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        if (watched == m_window
-            && (type == QEvent::WindowStateChange || ((type == QEvent::Move || type == QEvent::Resize) && event->spontaneous())))
+        const bool moved = (type == QEvent::Move || type == QEvent::Resize) && event->spontaneous();
+        if (watched == m_window && (type == QEvent::WindowStateChange || moved))
             // Once the window system has told the frame's new place and size.
             QTimer::singleShot(0, this, [this] { fit(); });
         return false;
@@ -171,7 +171,8 @@ protected:
 private:
     void fit()
     {
-        if (!m_window->isVisible() || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        if (!m_window->isVisible()
+            || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
             return;
         const QScreen *screen = m_window->screen();
         if (!screen)
@@ -186,7 +187,8 @@ private:
         size = size.expandedTo(m_window->minimumSize());
         if (size != client.size())
             m_window->resize(size);
-        const int left = qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - size.width() - frameExtra.width()));
+        const int left =
+            qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - size.width() - frameExtra.width()));
         m_window->move(left, area.top()); // move() places the frame
     }
 
