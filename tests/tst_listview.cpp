@@ -149,7 +149,7 @@ private slots:
     void missingColumnReachesCaller();
     void checkSelected_data();
     void checkSelected();
-    void selectionHiddenWithoutFocus();
+    void selectionShownWithoutFocus();
     void selectionFromRanges();
     void candidateLayouts();
     void backUpHeight_data();
@@ -410,8 +410,9 @@ void tst_listview::checkSelected()
     }
 }
 
-// The bands show through the selected rows while the list lacks the focus; with it they are marked.
-void tst_listview::selectionHiddenWithoutFocus()
+// The selected rows show whether or not the list has the focus: paler without it, in the window's
+// highlight with it; the other rows keep their bands.
+void tst_listview::selectionShownWithoutFocus()
 {
     QWidget window;
     QLineEdit other(&window);
@@ -427,21 +428,24 @@ void tst_listview::selectionHiddenWithoutFocus()
         const QRect rect = lsv.visualRect(lsv.listModel().index(row, 0));
         return lsv.viewport()->grab().toImage().pixelColor(rect.right() - 4, rect.center().y());
     };
+    const QColor pale = lsv.inactiveHighlight();
+    QVERIFY(pale != clsListview::LedgerYellow && pale != clsListview::LedgerGrey);
     QCOMPARE(lsv.selectedRows(), (QList<int>{0, 1}));
     QVERIFY(!lsv.hasFocus());
-    QCOMPARE(colourAt(0), clsListview::LedgerYellow);
-    QCOMPARE(colourAt(1), clsListview::LedgerGrey);
+    QCOMPARE(colourAt(0), pale);
+    QCOMPARE(colourAt(1), pale);
     QCOMPARE(colourAt(2), clsListview::LedgerYellow);
 
     window.activateWindow();
     lsv.setFocus();
     if (!QTest::qWaitForWindowActive(&window) || !lsv.hasFocus())
         QSKIP("the platform gives no focus");
-    QVERIFY(colourAt(0) != clsListview::LedgerYellow);
-    QVERIFY(colourAt(1) != clsListview::LedgerGrey);
+    const QColor focused = colourAt(1);
+    QVERIFY(focused != pale && focused != clsListview::LedgerGrey);
     QCOMPARE(colourAt(2), clsListview::LedgerYellow);
     other.setFocus();
-    QCOMPARE(colourAt(1), clsListview::LedgerGrey);
+    QCOMPARE(colourAt(1), pale);
+    QCOMPARE(colourAt(2), clsListview::LedgerYellow);
 }
 
 // The selected rows are read from the selection's ranges: overlapping, split by a deselection,

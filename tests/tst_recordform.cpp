@@ -1,21 +1,25 @@
 // The record form: opening by mode, loading codes and groups, photo, the save and copy-add.
+#include "support/combofit.h"
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
 #include "core/clslistview.h"
+#include "core/convert.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
+#include "core/windowplacement.h"
 #include "records/clsmavreninfo.h"
 #include "records/frmmavreninfo.h"
 #include "records/recordcommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -108,6 +112,9 @@ private slots:
     void goneRecordOpensNothing();
     void pastedIdTail_data();
     void pastedIdTail();
+    void pasteKeepsFirstLine_data();
+    void pasteKeepsFirstLine();
+    void combosShowTheirMeaningsWhole();
 
     void photoChoice();
     void photoOnSave_data();
@@ -752,30 +759,90 @@ void tst_recordform::goneRecordOpensNothing()
 
 void tst_recordform::pastedIdTail_data()
 {
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("saved");
     const QString id = QStringLiteral("110101198001010011");
     QTest::newRow("CR LF") << id + "\r\n" << id;
     QTest::newRow("LF") << id + "\n" << id;
-    QTest::newRow("tab") << id + "\t" << id.left(17);
+    QTest::newRow("trailing tab") << id + "\t" << id;
+    QTest::newRow("leading tab") << "\t" + id << id;
+    QTest::newRow("leading line end and tab") << "\r\n\t" + id + "\t\r\n" << id;
+    QTest::newRow("tab inside is cut with the tail")
+        << id.left(9) + "\t" + id.mid(9) << id.left(9) + "\t" + id.mid(9, 7);
     QTest::newRow("blanks are kept") << id + "  " << id + "  ";
 }
 
-// A new ID pasted with a line end (CR LF, or this platform's LF) loses the line end alone; with a
-// tab it loses two characters counted with it, not two digits.
+// A new ID pasted with a tab or line end before or after it is saved without them, not with two
+// digits cut instead; the tail rule still shortens a number that holds a tab inside.
 void tst_recordform::pastedIdTail()
 {
-    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
     QFETCH(QString, saved);
     QVERIFY(open("ADD"));
-    m_form->setText(0, typed);
+    auto *box = qobject_cast<QLineEdit *>(m_form->txt(0));
+    QVERIFY(box);
+    QApplication::clipboard()->setText(pasted);
+    box->setFocus();
+    box->paste();
     m_form->setText(1, "张三");
-    m_prompter->answer(Answer::Ok).answer(Answer::Yes);
+    if (characterCount(saved) != 18)
+        m_prompter->answer(Answer::Ok);
+    m_prompter->answer(Answer::Yes);
     m_form->Command1()->click();
-    QCOMPARE(m_prompter->texts(), (QStringList{"身份证号不是标准的18位格式，请修改后保存。", "是否保存修改！", "数据保存成功！"}));
+    QCOMPARE(m_prompter->texts().mid(m_prompter->texts().size() - 2),
+             (QStringList{"是否保存修改！", "数据保存成功！"}));
     QCOMPARE(m_form->text(0), saved);
     QCOMPARE(m_fx->value("select MVN_IDCARD from mavren").toString(), saved);
     QCOMPARE(m_form->storedKey(), saved);
+}
+
+void tst_recordform::pasteKeepsFirstLine_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("column");
+    QTest::newRow("行政职务") << 12 << "MVN_POSITION";
+    QTest::newRow("工作单位") << 2 << "MVN_COMPANY";
+    QTest::newRow("业务专长 1") << 20 << "MVN_MAJOR1";
+}
+
+// Text pasted with line breaks into a one-line box is stored as its first line, and the list
+// row it makes stays one line tall.
+void tst_recordform::pasteKeepsFirstLine()
+{
+    QFETCH(int, box);
+    QFETCH(QString, column);
+    QVERIFY(open("ADD"));
+    m_form->setText(0, Id);
+    m_form->setText(1, "张三");
+    auto *line = qobject_cast<QLineEdit *>(m_form->txt(box));
+    QVERIFY(line);
+    line->setText("副主任");
+    line->setCursorPosition(1);
+    QApplication::clipboard()->setText("处长\r\n兼书记\r\n");
+    line->setFocus();
+    QTest::keySequence(line, QKeySequence::Paste);
+    QCOMPARE(m_form->text(box), QStringLiteral("副处长主任"));
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    QCOMPARE(m_prompter->texts().last(), QStringLiteral("数据保存成功！"));
+    QCOMPARE(m_fx->value("select " + column + " from mavren").toString(), QStringLiteral("副处长主任"));
+}
+
+// Every code combo the form shows is wide enough for the longest installed meaning of its table
+// in the form's font, and its list for the widest entry; the form still fits a 1366 by 768 screen.
+void tst_recordform::combosShowTheirMeaningsWhole()
+{
+    placement::setUpApplication();
+    QVERIFY(open("ADD"));
+    QStringList cut;
+    for (int k = 0; k < frmMavrenInfo::ComboCount; ++k) {
+        QComboBox *combo = m_form->Cmb(k);
+        if (combo->isVisibleTo(m_form))
+            cut += comboCuts(combo, QStringLiteral("Cmb(%1)").arg(k));
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    QVERIFY(m_form->frameGeometry().width() <= 1366);
+    QVERIFY(m_form->frameGeometry().height() <= 768 - 40);
 }
 
 void tst_recordform::photoChoice()

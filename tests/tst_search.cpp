@@ -1,4 +1,5 @@
 // The query window: field kinds, fragments, the condition list and ListFilter.
+#include "support/combofit.h"
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
@@ -7,10 +8,13 @@
 #include "core/appstate.h"
 #include "core/dbrecord.h"
 #include "core/mdlmain.h"
+#include "core/windowplacement.h"
 #include "mainwindow/frmsearch.h"
 #include "mainwindow/querycommands.h"
 #include "mainwindow/searchlogic.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,6 +158,8 @@ private slots:
     void windowFollowsField();
     void windowBuildsFilterAndRebuilds();
     void windowRefusesYearAndMissingJoin();
+    void pastedValueKeepsFirstLine();
+    void combosShowTheirEntriesWhole();
     void removeAllDisablesJoins();
     void cancelKeepsFilterWithoutRebuild();
     void closeBoxRebuildsWithFormerFilter();
@@ -481,6 +487,50 @@ void tst_search::windowBuildsFilterAndRebuilds()
     QVERIFY(s.fake.isMainEnabled());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!s.window);
+}
+
+// A value pasted with line breaks is the first line of what was pasted, in the condition shown
+// and in the one that selects.
+void tst_search::pastedValueKeepsFirstLine()
+{
+    OpenedSearch s(true);
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    choose(child<QComboBox>(s.window, "Combo1"), "姓名");
+    choose(child<QComboBox>(s.window, "Combo2"), "等于(=)");
+    auto *text = child<QLineEdit>(s.window, "Text1");
+    QApplication::clipboard()->setText("\r\n张三\r\n李四\r\n");
+    text->setFocus();
+    QTest::keySequence(text, QKeySequence::Paste);
+    QCOMPARE(text->text(), QStringLiteral("张三"));
+    QTest::mouseClick(child<QPushButton>(s.window, "Command1"), Qt::LeftButton);
+    QCOMPARE(listTexts(child<QListWidget>(s.window, "List1")), QStringList{"姓名等于(=)张三"});
+    QTest::mouseClick(child<QPushButton>(s.window, "Command2"), Qt::LeftButton);
+    QVERIFY2(sameValues(state::ListFilter.values, {QStringLiteral("张三")}), qPrintable(describe(state::ListFilter)));
+}
+
+// The field list, the operator list and the value list of every listed field show each entry
+// whole in the window's font (the longest installed meanings, "国务院国有资产监督管理委员会"),
+// their lists as wide as their widest entries; the window fits a 1366 by 768 screen.
+void tst_search::combosShowTheirEntriesWhole()
+{
+    placement::setUpApplication();
+    OpenedSearch s;
+    QVERIFY2(s.isValid(), qPrintable(s.fixture.error()));
+    auto *fields = child<QComboBox>(s.window, "Combo1");
+    auto *values = child<QComboBox>(s.window, "Combo3");
+    QStringList cut = comboCuts(fields, "Combo1");
+    QStringList measured;
+    for (int k = 0; k < fields->count(); ++k) {
+        fields->setCurrentIndex(k);
+        cut += comboCuts(child<QComboBox>(s.window, "Combo2"), "Combo2 of " + fields->itemText(k));
+        if (values->isVisibleTo(s.window)) {
+            cut += comboCuts(values, "Combo3 of " + fields->itemText(k));
+            measured += comboTexts(values);
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    QVERIFY(measured.contains(QStringLiteral("国务院国有资产监督管理委员会")));
+    QVERIFY(s.window->frameGeometry().width() <= 1366);
 }
 
 void tst_search::windowRefusesYearAndMissingJoin()

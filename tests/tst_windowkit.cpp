@@ -5,15 +5,20 @@
 
 #include "codes/codecommands.h"
 #include "core/appstate.h"
+#include "core/listcontrol.h"
 #include "core/codemeanings.h"
 #include "core/mdlmain.h"
 #include "core/prompter.h"
+#include "core/singlelineedit.h"
 #include "core/windowplacement.h"
 #include "mainwindow/frmain.h"
 #include "panels/frmzjgroup.h"
 #include "panels/panelcommands.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QMimeData>
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
@@ -25,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -102,6 +108,13 @@ private slots:
     void fileDialogGivesTheTypedNameOrRefuses();
     void fileDialogStartsWhereItsCommandLastChose();
     void eachCommandOwnsItsFileDialogFolder();
+    void singleLineBoxKeepsFirstLine_data();
+    void theMainListTakesTheKeysBack_data();
+    void theMainListTakesTheKeysBack();
+    void aRestoredWindowKeepsItsTitleBarOnTheScreen();
+    void messagesBreakBetweenWords_data();
+    void messagesBreakBetweenWords();
+    void singleLineBoxKeepsFirstLine();
 
 private:
     std::unique_ptr<Fixture> m_fixture;
@@ -600,6 +613,208 @@ void tst_windowkit::eachCommandOwnsItsFileDialogFolder()
     QCOMPARE(keys.size(), 7);
     QVERIFY2(!keys.contains(QString()), qPrintable(keys.join(QLatin1Char(' '))));
     QCOMPARE(QSet<QString>(keys.begin(), keys.end()).size(), keys.size());
+}
+
+void tst_windowkit::singleLineBoxKeepsFirstLine_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("from"); // cursor, or the selection's start
+    QTest::addColumn<int>("length"); // the selection's length
+    QTest::addColumn<QString>("arriving");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::newRow("paste, Windows line ends") << "paste" << "" << 0 << 0 << "处长\r\n副处长\r\n" << "处长" << 2;
+    QTest::newRow("paste into the middle") << "paste" << "副所长" << 1 << 0 << "处\n长\n" << "副处所长" << 2;
+    QTest::newRow("paste over a selection") << "paste" << "aXXb" << 1 << 2 << "cd\r\nef" << "acdb" << 3;
+    QTest::newRow("arriving like what it replaces") << "paste" << "aa" << 1 << 0 << "a\na" << "aaa" << 2;
+    QTest::newRow("leading line ends dropped") << "paste" << "" << 0 << 0 << "\r\n\r\n主任\r\n" << "主任" << 2;
+    QTest::newRow("only line ends") << "paste" << "ab" << 1 << 0 << "\r\n" << "ab" << 1;
+    QTest::newRow("a lone CR") << "paste" << "" << 0 << 0 << QString("x\ry") << "x" << 1;
+    QTest::newRow("paragraph separator") << "paste" << "" << 0 << 0 << QStringLiteral("甲\u2029乙") << "甲" << 1;
+    QTest::newRow("a tab is no line end") << "paste" << "" << 0 << 0 << "a\tb" << "a\tb" << 3;
+    QTest::newRow("drop") << "drop" << "ab" << 2 << 0 << "c\nd" << "abc" << 3;
+    QTest::newRow("input method") << "commit" << "ab" << 1 << 0 << "中\n文" << "a中b" << 2;
+    QTest::newRow("the program's setText") << "setText" << "old" << 0 << 0 << "新\r\n文" << "新" << 1;
+}
+
+// Whatever way text reaches a single-line box, the box holds no line break: what arrived keeps
+// its first line and the rest of the box stays as it was.
+void tst_windowkit::singleLineBoxKeepsFirstLine()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, before);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QString, arriving);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QWidget window;
+    auto *box = new SingleLineEdit(&window);
+    window.show();
+    box->setFocus();
+    box->setText(before);
+    box->setSelection(from, length);
+    if (length == 0)
+        box->setCursorPosition(from);
+    QSignalSpy edited(box, &QLineEdit::textEdited);
+    if (way == QLatin1String("paste")) {
+        QApplication::clipboard()->setText(arriving);
+        QTest::keySequence(box, QKeySequence::Paste);
+    } else if (way == QLatin1String("drop")) {
+        QMimeData data;
+        data.setText(arriving);
+        const QPoint end(box->width() - 2, box->height() / 2);
+        QDragEnterEvent enter(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &enter);
+        QDropEvent drop(end, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(box, &drop);
+    } else if (way == QLatin1String("commit")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(arriving);
+        QApplication::sendEvent(box, &commit);
+    } else {
+        box->setText(arriving);
+    }
+    QCOMPARE(box->text(), after);
+    QCOMPARE(box->cursorPosition(), cursor);
+    if (way != QLatin1String("setText"))
+        QVERIFY(!edited.isEmpty());
+    // Typing goes on where the arriving text ended.
+    QTest::keyClicks(box, "z");
+    QCOMPARE(box->text(), after.left(cursor) + "z" + after.mid(cursor));
+}
+
+void tst_windowkit::theMainListTakesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("closer"); // a button of the window, or empty for its close box
+    QTest::newRow("query window, 取消") << "CX" << "frmSearch" << "Command3";
+    QTest::newRow("query window, 确定") << "CX" << "frmSearch" << "Command2";
+    QTest::newRow("query window, close box") << "CX" << "frmSearch" << "";
+    QTest::newRow("record form, 取消") << "ZJXXXG" << "frmMavrenInfo" << "Command4";
+    QTest::newRow("record form, close box") << "ZJXXTJ" << "frmMavrenInfo" << "";
+    QTest::newRow("column chooser") << "XDLM" << "frmChooseColumn" << "";
+    QTest::newRow("recycle bin") << "HSZ" << "frmBackUp" << "";
+}
+
+// When a secondary window closes, the main window is active again and its list has the keys:
+// Down moves on from the row the list shows as current.
+void tst_windowkit::theMainListTakesTheKeysBack()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, window);
+    QFETCH(QString, closer);
+    placement::setUpApplication();
+    QVERIFY(m_fixture->addSpecialist("A2", {{"MVN_NAME", "李娜"}}));
+    Session session;
+    frmain &main = session.main;
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    ListControl &list = main.lsvMain();
+    QCOMPARE(list.itemCount(), 2);
+    main.findChild<QAction *>(command)->trigger();
+    QPointer<QWidget> secondary = shownWindow(window);
+    QVERIFY(secondary);
+    QTRY_COMPARE(QApplication::activeWindow(), secondary.data());
+    if (closer.isEmpty())
+        secondary->close();
+    else
+        secondary->findChild<QPushButton *>(closer)->click();
+    flushDeletes();
+    QVERIFY(!secondary || !secondary->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &main);
+    QTRY_COMPARE(QApplication::focusWidget(), &list);
+    const int current = list.currentItem();
+    QVERIFY(current >= 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QCOMPARE(list.currentItem(), current + 1);
+}
+
+// A window restored from maximised to a geometry above the screen's top (what a window manager
+// does with a window first given the whole screen) comes down to the top and fits the screen.
+void tst_windowkit::aRestoredWindowKeepsItsTitleBarOnTheScreen()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget window;
+    window.setGeometry(area.left() + 10, area.top() - 30, 400, area.height() + 60);
+    placement::keepTitleBarOnScreen(&window);
+    window.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setGeometry(area.left() + 10, area.top() - 30, 400, area.height() + 60);
+    window.setWindowState(Qt::WindowNoState);
+    const int left = window.frameGeometry().left();
+    QTRY_COMPARE(window.frameGeometry().top(), area.top());
+    QVERIFY(window.frameGeometry().bottom() <= area.bottom());
+    QCOMPARE(window.frameGeometry().left(), left);
+    QCOMPARE(window.width(), 400);
+
+    // A window that stays on the screen is left where the user put it.
+    window.setGeometry(area.left() + 20, area.top() + 40, 300, 200);
+    QWindowStateChangeEvent restored(Qt::WindowMaximized);
+    QApplication::sendEvent(&window, &restored);
+    QTest::qWait(20);
+    QCOMPARE(window.geometry(), QRect(area.left() + 20, area.top() + 40, 300, 200));
+}
+
+void tst_windowkit::messagesBreakBetweenWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("lines"); // at least
+    QTest::newRow("running copy")
+        << QStringLiteral("Lirestan的一个副本正在运行中，请从系统监视器中结束“mavren”进程后再运行本程序") << 1;
+    QTest::newRow("lock file")
+        << QStringLiteral("无法建立锁文件“/home/user/.local/run/mavren-1a2b3c.lock”（Permission denied），"
+                          "不能确认本程序没有另一个副本在运行，请检查后再运行本程序。")
+        << 2;
+    QTest::newRow("own file")
+        << QStringLiteral("“/home/user/mavren/DB/MVNDB.mdb”是本程序自己的文件，不能用来保存文档，请另选文件名。") << 1;
+    // A phrase longer than the usual width, with nowhere to break, keeps a wider line of its own.
+    QTest::newRow("long, one comma")
+        << QStringLiteral("数据库文件只能读取不能写入，本程序所做的添加修改删除导入和代码维护都不能保存到数据库文件中"
+                          "去请检查文件的权限后重新启动本程序")
+        << 2;
+    QTest::newRow("short") << QStringLiteral("数据保存成功！") << 1;
+    QTest::newRow("two paragraphs") << QStringLiteral("文件已损坏，无法读取。\nfile is not a database") << 2;
+}
+
+// A message box breaks its text only after punctuation or blanks, or before an opening quote or
+// bracket, never inside a Chinese word ("本" over "程序"), and is wide enough for every line, so
+// that Qt wraps it no further.
+void tst_windowkit::messagesBreakBetweenWords()
+{
+    QFETCH(QString, text);
+    QFETCH(int, lines);
+    QWidget main;
+    main.show();
+    WidgetPrompter prompter(&main);
+    QStringList shown;
+    int room = 0, needed = 0;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        shown = label->text().split(QLatin1Char('\n'));
+        room = label->width();
+        for (const QString &line : shown)
+            needed = qMax(needed, label->fontMetrics().horizontalAdvance(line));
+        box->accept();
+    });
+    prompter.message(text, QStringLiteral("信息提示"), Icon::Information, Buttons::Ok);
+    QVERIFY2(shown.size() >= lines, qPrintable(shown.join(" | ")));
+    QCOMPARE(shown.join(QString()).remove(QLatin1Char(' ')),
+             QString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')));
+    const QString closing = QStringLiteral("，。；：！？、）》”’,.;:!?)");
+    const QString opening = QStringLiteral("“‘（《(");
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
+        const bool paragraphEnd = paragraphs.contains(shown[i]);
+        const bool between = paragraphEnd || closing.contains(shown[i].back())
+            || opening.contains(shown[i + 1].front()) || text.contains(shown[i] + QLatin1Char(' '));
+        QVERIFY2(between, qPrintable(shown[i] + " | " + shown[i + 1]));
+    }
+    QVERIFY2(needed <= room, qPrintable(QStringLiteral("%1 > %2").arg(needed).arg(room)));
 }
 
 QTEST_MAIN(tst_windowkit)

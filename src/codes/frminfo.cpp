@@ -3,6 +3,7 @@
 #include "codestate.h"
 #include "codetables.h"
 
+#include "core/singlelineedit.h"
 #include "core/windowplacement.h"
 
 #include <QCloseEvent>
@@ -46,12 +47,12 @@ frmInfo::frmInfo(QWidget *owner, IPrompter &prompter) : QWidget(nullptr), m_prom
 
     Label1 = named(new QLabel(QStringLiteral(" 代码序号"), Frame1), "Label1");
     placement::place(Label1, 1190, 780, 1095, 255);
-    code_name = named(new QLineEdit(Frame1), "code_name");
+    code_name = named(new SingleLineEdit(Frame1), "code_name");
     code_name->setEnabled(false);
     placement::place(code_name, 2160, 720, 735, 375);
     Label2 = named(new QLabel(QStringLiteral("代码名称"), Frame1), "Label2");
     placement::place(Label2, 3080, 780, 975, 255);
-    code_mean = named(new QLineEdit(Frame1), "code_mean");
+    code_mean = named(new SingleLineEdit(Frame1), "code_mean");
     placement::place(code_mean, 3960, 720, 3015, 375);
     Command1 = named(new QPushButton(QStringLiteral("保存"), Frame1), "Command1");
     placement::place(Command1, 2880, 1560, 1095, 375);

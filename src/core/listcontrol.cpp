@@ -538,12 +538,20 @@ void ListControl::drawRow(QPainter *painter, const QStyleOptionViewItem &option,
         QTreeView::drawRow(painter, option, index);
         return;
     }
-    QStyleOptionViewItem hidden = option;
-    const QPalette::ColorRole band =
-        alternatingRowColors() && index.row() % 2 == 1 ? QPalette::AlternateBase : QPalette::Base;
-    hidden.palette.setBrush(QPalette::Highlight, option.palette.brush(band));
-    hidden.palette.setBrush(QPalette::HighlightedText, option.palette.brush(QPalette::Text));
-    QTreeView::drawRow(painter, hidden, index);
+    // The rows a command will act on stay in sight while the user is in another window or box (a
+    // question over the list, the list after a secondary window): paler than with the focus.
+    QStyleOptionViewItem pale = option;
+    pale.palette.setColor(QPalette::Highlight, inactiveHighlight());
+    pale.palette.setColor(QPalette::HighlightedText, option.palette.color(QPalette::Active, QPalette::Text));
+    QTreeView::drawRow(painter, pale, index);
+}
+
+QColor ListControl::inactiveHighlight() const
+{
+    const QColor highlight = palette().color(QPalette::Active, QPalette::Highlight);
+    constexpr qreal Share = 0.4; // of the highlight, over white
+    const auto over = [](int channel) { return qRound(255 * (1 - Share) + Share * channel); };
+    return QColor(over(highlight.red()), over(highlight.green()), over(highlight.blue()));
 }
 
 void ListControl::focusInEvent(QFocusEvent *event)

@@ -159,13 +159,16 @@ public:
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     bool isSorted() const { return m_sorted && m_sortKey < m_model.columnCount(); }
 
+    // The colour of the selected rows while the list does not have the focus.
+    QColor inactiveHighlight() const;
+
 signals:
     void itemDoubleClicked(int row);
     // Rows could not be read after the list was filled (shown rows, a sort): they show empty.
     void readFailed(const QString &error);
 
 protected:
-    // The selection shows only while the list has the focus; without it the rows keep their bands.
+    // Without the focus the selection still shows, in a paler colour with the rows' own text colour.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;

@@ -101,20 +101,84 @@ QStringList shown(QStringList lines)
     return lines;
 }
 
-// Whether every line but the last ends at a punctuation mark or a blank, not inside a phrase.
-bool endsAtPunctuation(const QStringList &lines)
+// The pieces of a message paragraph between which a line may break: after a punctuation mark or a
+// run of blanks, and before an opening quote or bracket. Qt breaks Chinese text between any two
+// characters, also inside a word ("本" over "程序"); the message texts keep their words whole.
+QStringList breakablePieces(const QString &paragraph)
 {
-    static const QString marks = QStringLiteral("，。；：！？、）》”’,.;:!?) ");
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].isEmpty() || !marks.contains(lines[i].back()))
-            return false;
-    return true;
+    static const QString closing = QStringLiteral("，。；：！？、）》”’」』,.;:!?)]");
+    static const QString opening = QStringLiteral("“‘（《「『([");
+    QStringList pieces;
+    QString piece;
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        const QChar c = paragraph.at(i);
+        if (opening.contains(c) && !piece.isEmpty() && !piece.back().isSpace()) {
+            pieces.append(piece);
+            piece.clear();
+        }
+        piece += c;
+        const bool next = i + 1 < paragraph.size();
+        const bool endsHere = c.isSpace() ? !(next && paragraph.at(i + 1).isSpace())
+                                          : closing.contains(c) && !(next && closing.contains(paragraph.at(i + 1)));
+        if (endsHere && next) {
+            pieces.append(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        pieces.append(piece);
+    return pieces;
+}
+
+// The pieces laid into lines of at most `width`, each line as full as it can be; a piece wider
+// than that stands on a line of its own up to `widthAtMost`, and only a longer one is broken where
+// Qt breaks it. `widest` gets the widest line's width.
+QStringList fillLines(const QStringList &pieces, const QFont &font, qreal width, qreal widthAtMost, qreal *widest)
+{
+    const QFontMetricsF metrics(font);
+    const auto shownWidth = [&metrics](QString line) {
+        while (!line.isEmpty() && line.back().isSpace())
+            line.chop(1);
+        return metrics.horizontalAdvance(line);
+    };
+    QStringList lines;
+    QString line;
+    *widest = 0;
+    const auto finish = [&] {
+        if (line.isEmpty())
+            return;
+        *widest = qMax(*widest, shownWidth(line));
+        lines.append(line);
+        line.clear();
+    };
+    for (const QString &piece : pieces) {
+        if (shownWidth(line + piece) <= width) {
+            line += piece;
+            continue;
+        }
+        finish();
+        if (shownWidth(piece) <= widthAtMost) {
+            line = piece;
+            continue;
+        }
+        qreal pieceWidest = 0;
+        QStringList broken = breakLines(piece, font, widthAtMost, &pieceWidest);
+        line = broken.takeLast();
+        for (const QString &part : broken) {
+            *widest = qMax(*widest, shownWidth(part));
+            lines.append(part);
+        }
+    }
+    finish();
+    return lines;
 }
 
 // Qt wraps a long message at a fixed width whatever is left for the last line ("…不予存" over
-// "盘！"), and sizes a short one narrower than its title needs beside the window's buttons. Here a
-// long paragraph is broken into lines of about equal length, and the text is given the width of
-// its lines and of the title.
+// "盘！"), anywhere in Chinese text, and sizes a short one narrower than its title needs beside the
+// window's buttons. Here a long paragraph is broken only between words (after punctuation or
+// blanks) into as few lines as the usual width allows, those lines made about equal in length (a
+// phrase longer than that width gets a wider line of its own, up to most of the screen),
+// and the text is given the width of its lines and of the title, so that Qt wraps it no further.
 void fitText(QMessageBox &box, const QString &text, const QString &title)
 {
     box.setTextFormat(Qt::PlainText);
@@ -125,37 +189,37 @@ void fitText(QMessageBox &box, const QString &text, const QString &title)
     }
     // The title bar holds the window's icon and up to three buttons beside the title (a window
     // manager may draw all three whatever the window asks for).
-    constexpr qreal MaxLine = 480, TitleRoom = 100;
-    qreal maxLine = MaxLine;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    constexpr qreal MaxLine = 480, LongestLine = 1000, TitleRoom = 100;
+    qreal maxLine = MaxLine, longestLine = LongestLine;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         maxLine = qMin(maxLine, screen->availableGeometry().width() * 0.6);
+        longestLine = qMin(longestLine, screen->availableGeometry().width() * 0.8);
+    }
     const QFont font = label->font();
+    const qreal step = QFontMetricsF(font).averageCharWidth();
     QStringList lines;
     qreal widest = 0;
     for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        const QStringList pieces = breakablePieces(paragraph);
         qreal width = 0;
-        const qsizetype count = breakLines(paragraph, font, maxLine, &width).size();
+        QStringList broken = fillLines(pieces, font, maxLine, longestLine, &width);
         // The narrowest lines that still take no more of them.
-        qreal target = count > 1 ? QFontMetricsF(font).horizontalAdvance(paragraph) / count : maxLine;
-        const qreal step = QFontMetricsF(font).averageCharWidth();
-        QStringList broken;
-        while ((broken = breakLines(paragraph, font, target, &width)).size() > count)
-            target += step;
-        // Lines a little wider may end at punctuation rather than inside a phrase ("单" over "项覆盖").
-        const qreal widerAtMost = qMin(maxLine, target * 1.2);
-        for (qreal wider = target + step; count > 1 && wider <= widerAtMost && !endsAtPunctuation(broken);
-             wider += step) {
-            qreal widerWidth = 0;
-            const QStringList candidate = breakLines(paragraph, font, wider, &widerWidth);
-            if (endsAtPunctuation(candidate)) {
-                broken = candidate;
-                width = widerWidth;
+        const qsizetype count = broken.size();
+        for (qreal target = count > 1 ? QFontMetricsF(font).horizontalAdvance(paragraph) / count : maxLine;
+             count > 1 && target < width; target += step) {
+            qreal narrowerWidth = 0;
+            const QStringList narrower = fillLines(pieces, font, target, longestLine, &narrowerWidth);
+            if (narrower.size() == count) {
+                broken = narrower;
+                width = narrowerWidth;
+                break;
             }
         }
         lines += shown(broken);
         widest = qMax(widest, width);
     }
     box.setText(lines.join(QLatin1Char('\n')));
+    label->setWordWrap(false);
     QFont titleFont = box.font();
     titleFont.setBold(true);
     label->setMinimumWidth(qCeil(qMax(widest, QFontMetricsF(titleFont).horizontalAdvance(title) + TitleRoom)));

@@ -148,6 +148,53 @@ protected:
     }
 };
 
+// Sees the window's moves, sizes and state changes that the window system reports, and brings a
+// title bar that left the screen's top back onto it.
+class TitleBarOnScreen : public QObject
+{
+public:
+    static inline const QString Name = QStringLiteral("titleBarOnScreen");
+
+    explicit TitleBarOnScreen(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool moved = (type == QEvent::Move || type == QEvent::Resize) && event->spontaneous();
+        if (watched == m_window && (type == QEvent::WindowStateChange || moved))
+            // Once the window system has told the frame's new place and size.
+            QTimer::singleShot(0, this, [this] { fit(); });
+        return false;
+    }
+
+private:
+    void fit()
+    {
+        if (!m_window->isVisible()
+            || (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+            return;
+        const QScreen *screen = m_window->screen();
+        if (!screen)
+            return;
+        const QRect area = screen->availableGeometry();
+        const QRect frame = m_window->frameGeometry();
+        if (frame.top() >= area.top() && frame.height() <= area.height())
+            return;
+        const QRect client = m_window->geometry();
+        const QSize frameExtra = frame.size() - client.size();
+        QSize size = client.size().boundedTo(area.size() - frameExtra);
+        size = size.expandedTo(m_window->minimumSize());
+        if (size != client.size())
+            m_window->resize(size);
+        const int left =
+            qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - size.width() - frameExtra.width()));
+        m_window->move(left, area.top()); // move() places the frame
+    }
+
+    QWidget *m_window;
+};
+
 bool takesInput(const QWidget *window)
 {
     return window && window->isVisible() && window->isEnabled() && window->windowType() != Qt::Popup
@@ -260,6 +307,12 @@ void ownBy(QWidget *window, QWidget *owner)
     if (!window->findChild<QObject *>(ShownOnTop::Name, Qt::FindDirectChildrenOnly))
         window->installEventFilter(new ShownOnTop(window));
     enterPressesButtons(window);
+}
+
+void keepTitleBarOnScreen(QWidget *window)
+{
+    if (!window->findChild<QObject *>(TitleBarOnScreen::Name, Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new TitleBarOnScreen(window));
 }
 
 void enterPressesButtons(QWidget *window)

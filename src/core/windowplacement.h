@@ -15,6 +15,11 @@ void fixedTopLevel(QWidget *window, int width, int height, QWidget *owner = null
 // top left corner, and so its title bar, on the screen.
 void centreOnScreen(QWidget *window);
 
+// Keeps the title bar of the top-level `window` on its screen whenever the window is in its normal
+// state: a window manager that restores a maximised window to the geometry it was first given (the
+// whole screen, its title bar above it) has it moved down and made short enough to fit.
+void keepTitleBarOnScreen(QWidget *window);
+
 // Makes the top-level `window` a dialog-type window that the window system keeps above `owner`'s
 // window (on X11 a WM_TRANSIENT_FOR naming it), without a QObject parent: a parent would disable
 // the window together with the owner it disables. The owner may itself be a secondary window, for

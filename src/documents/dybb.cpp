@@ -10,6 +10,7 @@
 #include "core/mainhost.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
+#include "core/singlelineedit.h"
 #include "core/viewer.h"
 #include "core/windowplacement.h"
 
@@ -52,7 +53,7 @@ dybb::dybb(lb &manager)
     bbm->setReadOnly(true);
     bbm->setEnabled(false);
     Label4 = named(new QLabel(QStringLiteral("报表标题："), Frame1), "Label4");
-    bbt = named(new QLineEdit(Frame1), "bbt");
+    bbt = named(new SingleLineEdit(Frame1), "bbt");
     Label2 = named(new QLabel(QStringLiteral("报表说明："), Frame1), "Label2");
     bbsm = named(new QPlainTextEdit(Frame1), "bbsm");
     bbsm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

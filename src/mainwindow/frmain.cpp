@@ -61,6 +61,8 @@ frmain::frmain(IPrompter &prompter, QWidget *parent) : QMainWindow(parent), m_pr
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     setWindowState(Qt::WindowMaximized);
+    // Restored, the window comes back to that geometry, the title bar above the screen.
+    placement::keepTitleBarOnScreen(this);
 
     // The client area holds the toolbar frame and the list, which the list filler places itself.
     auto *client = new QWidget(this);

@@ -6,6 +6,7 @@
 #include "core/mainhost.h"
 #include "core/mdlmain.h"
 #include "core/prompter.h"
+#include "core/singlelineedit.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -69,7 +70,7 @@ frmSearch::frmSearch(IMainWindow &main) : QWidget(nullptr), m_main(main)
     Combo1 = named(new QComboBox(this), "Combo1");
     Combo2 = named(new QComboBox(this), "Combo2");
     Combo3 = named(new QComboBox(this), "Combo3");
-    Text1 = named(new QLineEdit(this), "Text1");
+    Text1 = named(new SingleLineEdit(this), "Text1");
     placement::place(Combo1, 240, 1020, 2520, 360);
     placement::place(Combo2, 3000, 1020, 1920, 360);
     placement::place(Combo3, 5160, 1020, 3000, 360);

@@ -175,6 +175,17 @@ QString TrimBadIdTail(const QString &ID)
     return characters(ID, 0, keep);
 }
 
+QString withoutPastedEnds(const QString &ID)
+{
+    const auto pasted = [](QChar c) { return c == u'\t' || c == u'\r' || c == u'\n'; };
+    qsizetype first = 0, last = ID.size();
+    while (first < last && pasted(ID.at(first)))
+        ++first;
+    while (last > first && pasted(ID.at(last - 1)))
+        --last;
+    return ID.mid(first, last - first);
+}
+
 std::optional<int> yearValue(const QString &text)
 {
     // Digits only: "+199" or "1e3" would pass a number conversion but is no year as typed.

@@ -59,6 +59,10 @@ bool noApostrophe(const QStringList &texts);
 // stands for); a usable ID comes back unchanged. Too short to trim leaves nothing.
 QString TrimBadIdTail(const QString &ID);
 
+// A pasted ID without the tabs and line ends that came with it at either end (blanks stay): they
+// are no part of the number, and the tail rule would count them and cut digits instead.
+QString withoutPastedEnds(const QString &ID);
+
 // A year box's text as the number to store: digits, with blanks around them at most; nothing
 // for anything else ("+199", "19a9").
 std::optional<int> yearValue(const QString &text);

@@ -9,6 +9,7 @@
 #include "core/mainhost.h"
 #include "core/programfolder.h"
 #include "core/prompter.h"
+#include "core/singlelineedit.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
 
@@ -145,7 +146,7 @@ void frmMavrenInfo::buildControls()
             edit->setTabChangesFocus(true);
             box = edit;
         } else {
-            box = new QLineEdit(this);
+            box = new SingleLineEdit(this);
         }
         box->setObjectName(QStringLiteral("txt_%1").arg(i));
         box->setToolTip(QString::fromUtf8(textSpecs[i].tip));
@@ -236,13 +237,13 @@ void frmMavrenInfo::buildControls()
 
 void frmMavrenInfo::layOut()
 {
-    // The form in twips: 15390 by 9930 with its frame; the field block fills the left two thirds.
-    setFixedSize(px(15390 - 120), py(9930 - 420));
+    // The form in twips: 16970 by 9930 with its frame; the field block fills the left two thirds.
+    setFixedSize(px(16970 - 120), py(9930 - 420));
 
     auto *title = new QLabel(QStringLiteral(" 专 家 推 荐 表"), this);
     title->setFont(placement::songTi(21.75, true));
     title->setAlignment(Qt::AlignCenter);
-    title->setGeometry(px(240), py(120), px(9900), py(620));
+    title->setGeometry(px(240), py(120), px(11480), py(620));
 
     const auto label = [this](const QString &text) {
         auto *l = new QLabel(text, this);
@@ -257,31 +258,32 @@ void frmMavrenInfo::layOut()
         QWidget *widget;
         int width; // twips
     };
-    const int left = 240, top = 800, rowHeight = 500, photoWidth = 1650, blockWidth = 9900;
-    // The combos are as wide as the installed meanings of their tables need (a four-character
-    // political status, a nine-character title, a ten-character authority); a longer one ends in
-    // an ellipsis.
+    const int left = 240, top = 800, rowHeight = 500, photoWidth = 1650, blockWidth = 11480;
+    // Each combo shows the longest installed meaning of its table whole in the CJK font that
+    // stands in for 宋体 ("外国血统中国籍人士", "九三学社社员", "国务院国有资产监督管理委员会"),
+    // which is why the block is wider than the original form's; a longer meaning added later
+    // ends in an ellipsis.
     const QList<QList<Cell>> rows = {
         {{textLabel(1), 700}, {m_txt[1], 1580}, {comboLabel(0), 700}, {m_cmb[0], 800}, {comboLabel(1), 700},
-         {m_cmb[1], 1200}, {comboLabel(16), 1100}, {m_cmb[16], 1470}},
-        {{textLabel(0), 1100}, {m_txt[0], 3050}, {textLabel(18), 1100}, {m_txt[18], 1100}, {label("年"), 300},
-         {m_cmb[17], 1200}, {label("月"), 400}},
-        {{textLabel(2), 1100}, {m_txt[2], 3000}, {comboLabel(2), 1300}, {m_cmb[2], 2850}},
-        {{textLabel(4), 1100}, {m_txt[4], 2600}, {textLabel(3), 1100}, {m_txt[3], 2700}, {textLabel(7), 1100},
+         {m_cmb[1], 2450}, {comboLabel(16), 1100}, {m_cmb[16], 1800}},
+        {{textLabel(0), 1100}, {m_txt[0], 3830}, {textLabel(18), 1100}, {m_txt[18], 1500}, {label("年"), 300},
+         {m_cmb[17], 1600}, {label("月"), 400}},
+        {{textLabel(2), 1100}, {m_txt[2], 3950}, {comboLabel(2), 1300}, {m_cmb[2], 3480}},
+        {{textLabel(4), 1100}, {m_txt[4], 3300}, {textLabel(3), 1100}, {m_txt[3], 3580}, {textLabel(7), 1100},
          {m_txt[7], 1300}},
-        {{textLabel(12), 1100}, {m_txt[12], 2400}, {comboLabel(6), 1100}, {m_cmb[6], 2500}, {textLabel(22), 1100},
-         {m_txt[22], 1700}},
-        {{textLabel(5), 1100}, {m_txt[5], 2200}, {textLabel(6), 1200}, {m_txt[6], 2100}, {textLabel(8), 1100},
-         {m_txt[8], 2200}},
-        {{textLabel(13), 1100}, {m_txt[13], 3850}, {textLabel(14), 1100}, {m_txt[14], 3850}},
+        {{textLabel(12), 1100}, {m_txt[12], 3280}, {comboLabel(6), 1100}, {m_cmb[6], 2800}, {textLabel(22), 1100},
+         {m_txt[22], 2100}},
+        {{textLabel(5), 1100}, {m_txt[5], 2880}, {textLabel(6), 1200}, {m_txt[6], 2600}, {textLabel(8), 1100},
+         {m_txt[8], 2600}},
+        {{textLabel(13), 1100}, {m_txt[13], 4640}, {textLabel(14), 1100}, {m_txt[14], 4640}},
         {{textLabel(11), 1100}, {m_txt[11], 1000}, {label("年"), 300}, {m_cmb[18], 900}, {label("月"), 400},
-         {textLabel(10), 1100}, {m_txt[10], 5100}},
-        {{textLabel(19), 1100}, {m_txt[19], 3050}, {comboLabel(3), 1100}, {m_cmb[3], 1850}, {comboLabel(4), 1100},
-         {m_cmb[4], 1700}},
-        {{label("是否院士："), 1100}, {m_ys[0], 1500}, {m_ys[1], 1500}, {comboLabel(8), 1100}, {m_cmb[8], 1400},
-         {comboLabel(7), 1300}, {m_cmb[7], 2000}},
-        {{label("业务专长："), 1100}, {textLabel(20), 400}, {m_txt[20], 3850}, {textLabel(21), 400},
-         {m_txt[21], 4150}},
+         {textLabel(10), 1100}, {m_txt[10], 6680}},
+        {{textLabel(19), 1100}, {m_txt[19], 4030}, {comboLabel(3), 1100}, {m_cmb[3], 2150}, {comboLabel(4), 1100},
+         {m_cmb[4], 2000}},
+        {{label("是否院士："), 1100}, {m_ys[0], 1800}, {m_ys[1], 1800}, {comboLabel(8), 1100}, {m_cmb[8], 1600},
+         {comboLabel(7), 1300}, {m_cmb[7], 2780}},
+        {{label("业务专长："), 1100}, {textLabel(20), 400}, {m_txt[20], 4550}, {textLabel(21), 400},
+         {m_txt[21], 5030}},
     };
 
     m_rowLines.clear();
@@ -335,7 +337,7 @@ void frmMavrenInfo::layOut()
     m_label47->raise();
 
     // The right third: the long text under its caption, the buttons below it.
-    const int rightLeft = 10400, rightWidth = 4750;
+    const int rightLeft = left + blockWidth + 260, rightWidth = 4750;
     QLabel *caption = textLabel(23);
     caption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     caption->setGeometry(px(rightLeft), py(top), px(rightWidth), py(700));
@@ -452,7 +454,7 @@ void frmMavrenInfo::choosePicture()
 void frmMavrenInfo::deriveBirthFromId()
 {
     m_cmb[17]->setCurrentIndex(-1);
-    const fieldrules::BirthFromId birth = fieldrules::birthFromId(text(0));
+    const fieldrules::BirthFromId birth = fieldrules::birthFromId(fieldrules::withoutPastedEnds(text(0)));
     if (birth.kind == fieldrules::BirthFromId::Kind::Invalid) {
         prompter().inform(QStringLiteral("请检查身份证号！"));
     } else if (birth.kind == fieldrules::BirthFromId::Kind::Derived) {
@@ -519,6 +521,8 @@ void frmMavrenInfo::saveClicked()
         return;
     }
     const bool newId = m_txt[0]->isEnabled();
+    if (newId)
+        setText(0, fieldrules::withoutPastedEnds(text(0)));
     if (newId && characterCount(text(0)) != 18)
         p.message(QStringLiteral("身份证号不是标准的18位格式，请修改后保存。"), QStringLiteral("Mavren"), Icon::None,
                   Buttons::Ok);
