@@ -161,9 +161,12 @@ private slots:
     void storedValuesOfSelection();
     void manyRowsReadByWalking_data();
     void manyRowsReadByWalking();
+    void listedRecordsAnswer_data();
+    void listedRecordsAnswer();
     void emptyListAnswersNothing();
     void typeAheadSearch();
     void readBreakingOffIsTold();
+    void failedSortNotInForce();
 };
 
 void tst_listview::cellRules_data()
@@ -746,6 +749,84 @@ void tst_listview::manyRowsReadByWalking()
     QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), sorted);
 }
 
+void tst_listview::listedRecordsAnswer_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QString>("name"); // of ID150's record, when it is answered
+    const QString remove = "delete from mavren where MVN_IDCARD = 'ID150 '";
+    const QStringList reused{remove, "insert into mavren (rowid, MVN_IDCARD, MVN_NAME, CODE_01_ID) "
+                                     "values (150, 'NEW', '新人', 1)"};
+    const QStringList madeAgain{remove, "insert into mavren (MVN_IDCARD, MVN_NAME, CODE_01_ID) "
+                                        "values ('ID150 ', '又一个', 1)"};
+    const QStringList exchanged{"update mavren set rowid = 900000 where rowid = 150",
+                                "update mavren set rowid = 150 where rowid = 151",
+                                "update mavren set rowid = 151 where rowid = 900000",
+                                "update mavren set MVN_NAME = '换过' where MVN_IDCARD = 'ID150 '"};
+    // Below 4096 rows the keys are sought one by one, from there on the list's query is walked.
+    for (const int count : {300, 5000}) {
+        const QByteArray size = "(" + QByteArray::number(count) + " rows)";
+        QTest::newRow("rowid given again " + size) << count << reused << QStringList{"ID150 "} << QString();
+        QTest::newRow("record made again " + size) << count << madeAgain << QStringList() << "又一个";
+        QTest::newRow("rowids exchanged " + size) << count << exchanged << QStringList() << "换过";
+        QTest::newRow("removed " + size) << count << QStringList{remove} << QStringList{"ID150 "} << QString();
+    }
+}
+
+// Another program changes the table between the fill and a command: the selection answers the
+// records whose IDs the list was filled with, wherever their rowids are now; a record another
+// program inserted under a listed row's rowid is never answered, and a listed record that is gone
+// is named by the ID it was listed with.
+void tst_listview::listedRecordsAnswer()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, gone);
+    QFETCH(QString, name);
+    Numbered n(count);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QCOMPARE(lsv.itemText(149, 2), QStringLiteral("ID150"));
+    for (const QString &change : changes)
+        QVERIFY2(n.f.exec(change), qPrintable(change));
+
+    QStringList listed;
+    for (int i = 1; i <= count; ++i)
+        listed.append(QStringLiteral("ID%1 ").arg(i, 3, 10, QLatin1Char('0')));
+    QStringList answered = listed;
+    for (const QString &id : gone)
+        answered.removeOne(id);
+    QString error;
+    QStringList told{"not asked"};
+    lsv.selectAll();
+    QCOMPARE(lsv.selectedIdNumbers(&error, &told).value_or(QStringList{"failed: " + error}), answered);
+    QCOMPARE(told, gone);
+
+    // The values of the listed record, not of the row at its rowid.
+    lsv.clearSelection();
+    lsv.setRowsSelected(148, 3, true);
+    QList<QVariantList> goneValues;
+    const auto values = lsv.selectedStoredValues({2, 0}, &error, &goneValues);
+    QVERIFY2(values, qPrintable(error));
+    QVariantList names;
+    for (const ListControl::StoredRow &row : *values)
+        names.append(row.values);
+    QVariantList expected{"ID149 ", "专家149"};
+    if (!name.isEmpty())
+        expected << "ID150 " << name;
+    expected << "ID151 " << "专家151";
+    QCOMPARE(names, expected);
+    QCOMPARE(goneValues.size(), gone.size());
+
+    // A row is found by the record it was filled with.
+    QCOMPARE(lsv.rowsWithStoredValue(2, "ID150 "),
+             std::optional<QList<int>>(name.isEmpty() ? QList<int>() : QList<int>{149}));
+    QCOMPARE(lsv.rowsWithStoredValue(2, "ID151 "), std::optional<QList<int>>(QList<int>{150}));
+    QCOMPARE(lsv.rowsWithStoredValue(2, "NEW"), std::optional<QList<int>>(QList<int>{}));
+}
+
 void tst_listview::emptyListAnswersNothing()
 {
     Numbered n(0);
@@ -792,26 +873,26 @@ void tst_listview::readBreakingOffIsTold()
     if (!f.value("select count(*) from pragma_module_list where name = 'dbstat'").toBool())
         QSKIP("SQLite without dbstat");
     RecordingMain &main = n.main;
-    ListControl &sorted = n.lsv;
     QString error;
-    QVERIFY2(n.refresh(), qPrintable(n.error));
-    sorted.headerClicked(2); // sorted by the ID: a rebuild reads that column from the table
     ListControl bin;
     QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
     bin.headerClicked(2);
     QVERIFY(damageMiddleOf(f, "mavren"));
     QVERIFY(damageMiddleOf(f, "BackUp"));
 
+    // Counted through the ID's index, walked on the table: the walk breaks off at the damage.
+    ListControl &walked = n.lsv;
     main.progress.values.clear();
-    QVERIFY(!clsListview(main).RefreshListview(sorted, {}, &error));
+    const Statement condition(" where MVN_IDCARD >= ?", {"ID"});
+    QVERIFY(!clsListview(main).RefreshListview(walked, condition, &error));
     QVERIFY2(error.contains("malformed"), qPrintable(error));
-    const int kept = sorted.itemCount();
+    const int kept = walked.itemCount();
     QVERIFY2(error.startsWith(QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录").arg(kept)),
              qPrintable(error));
     QVERIFY(kept > 0 && kept < 2000);
     QCOMPARE(main.statusText(), QStringLiteral("共%1个专家").arg(kept));
     QCOMPARE(main.progress.values.last(), 0.0);
-    QCOMPARE(rowTexts(sorted, 0), (QStringList{"专家1", "男", "ID001"}));
+    QCOMPARE(rowTexts(walked, 0), (QStringList{"专家1", "男", "ID001"}));
 
     // Unsorted, every row's key is known without the damaged page; the rows on it tell when they
     // are read.
@@ -831,11 +912,59 @@ void tst_listview::readBreakingOffIsTold()
     QCOMPARE(lsv.itemCount(), 0);
     QCOMPARE(main.statusText(), QStringLiteral("kept"));
 
-    QVERIFY(!clsListview(main).RefreshBackUpListview(bin, {}, &error));
-    QVERIFY2(error.contains("malformed"), qPrintable(error));
-    QVERIFY(bin.itemCount() > 0 && bin.itemCount() < 2000);
-    QVERIFY2(error.startsWith(QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录").arg(bin.itemCount())),
-             qPrintable(error));
+    // The bin, sorted before the damage, comes whole in stored order: its sort cannot be made.
+    QSignalSpy binFailed(&bin, &ListControl::readFailed);
+    QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
+    QCOMPARE(bin.itemCount(), 2000);
+    QVERIFY(!bin.isSorted());
+    QCOMPARE(binFailed.size(), 1);
+}
+
+// A sort that cannot be made on a damaged table is not in force: a header click keeps the order
+// and the sort that were in force; a rebuild that cannot sort lists every row in stored order
+// without the arrow and tells it, and later rebuilds are unsorted.
+void tst_listview::failedSortNotInForce()
+{
+    Numbered n(2000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    const Fixture &f = n.f;
+    QVERIFY(f.exec("update mavren set MVN_COMPANY = printf('%.200c', '所')"));
+    if (!f.value("select count(*) from pragma_module_list where name = 'dbstat'").toBool())
+        QSKIP("SQLite without dbstat");
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    lsv.headerClicked(2);
+    lsv.headerClicked(2); // descending by the ID's text
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID999"));
+    QVERIFY(damageMiddleOf(f, "mavren"));
+
+    QSignalSpy failed(&lsv, &ListControl::readFailed);
+    lsv.headerClicked(1);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.last().first().toString().contains("malformed"), qPrintable(failed.last().first().toString()));
+    QVERIFY(lsv.isSorted());
+    QCOMPARE(lsv.sortKey(), 2);
+    QCOMPARE(lsv.sortOrder(), Qt::DescendingOrder);
+    QVERIFY(lsv.header()->isSortIndicatorShown());
+    QCOMPARE(lsv.header()->sortIndicatorSection(), 2);
+    QCOMPARE(lsv.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID999"));
+
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QCOMPARE(lsv.itemCount(), 2000);
+    QVERIFY(!lsv.isSorted());
+    QVERIFY(!lsv.header()->isSortIndicatorShown());
+    QCOMPARE(failed.size(), 2);
+    const QString told = failed.last().first().toString();
+    QVERIFY2(told.startsWith(QStringLiteral("列表未能排序")) && told.contains("malformed"), qPrintable(told));
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
+    QCOMPARE(lsv.itemText(1999, 2), QStringLiteral("ID2000"));
+
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QCOMPARE(lsv.itemCount(), 2000);
+    QVERIFY(!lsv.header()->isSortIndicatorShown());
+    QCOMPARE(failed.size(), 2);
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
 }
 
 QTEST_MAIN(tst_listview)

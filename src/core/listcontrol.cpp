@@ -129,6 +129,9 @@ void ListModel::clearRows()
     beginResetModel();
     m_keys.clear();
     m_keys.shrink_to_fit();
+    m_listed = ListedValues();
+    m_places.clear();
+    m_places.shrink_to_fit();
     m_rows.reset();
     dropPages();
     endResetModel();
@@ -142,10 +145,17 @@ void ListModel::addColumn(const QString &caption, int widthTwips)
     endInsertColumns();
 }
 
-void ListModel::setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows)
+void ListModel::setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows, ListedValues &&listed,
+                        std::vector<qint64> &&places)
 {
     beginResetModel();
     m_keys = std::move(keys);
+    m_listed = std::move(listed);
+    m_places = std::move(places);
+    if (m_places.size() != m_keys.size()) {
+        m_listed = ListedValues();
+        m_places.clear();
+    }
     m_rows = std::move(rows);
     dropPages();
     m_failureTold = false;
@@ -161,6 +171,8 @@ void ListModel::appendRows(std::vector<QStringList> &&rows)
     if (!texts) {
         // Rows given as texts follow rows given as texts only.
         clearRows();
+        m_listed = ListedValues();
+        m_places.clear();
         texts = std::make_shared<TextRows>();
         m_rows = texts;
     }
@@ -220,6 +232,19 @@ std::vector<qint64> ListModel::keysOf(const QList<int> &rows) const
             keys.push_back(m_keys[size_t(row)]);
     }
     return keys;
+}
+
+std::vector<qint64> ListModel::placesOf(const QList<int> &rows) const
+{
+    std::vector<qint64> places;
+    if (m_places.empty())
+        return places;
+    places.reserve(size_t(rows.size()));
+    for (const int row : rows) {
+        if (row >= 0 && row < rowCount())
+            places.push_back(m_places[size_t(row)]);
+    }
+    return places;
 }
 
 std::vector<int> ListModel::sortedOrder(const std::vector<QString> &texts, Qt::SortOrder order)
@@ -288,6 +313,12 @@ bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
         sorted[i] = m_keys[size_t(permutation[i])];
     }
     m_keys = std::move(sorted);
+    if (!m_places.empty()) {
+        std::vector<qint64> places(m_places.size());
+        for (size_t i = 0; i < permutation.size(); ++i)
+            places[i] = m_places[size_t(permutation[i])];
+        m_places = std::move(places);
+    }
     dropPages();
     QModelIndexList after;
     after.reserve(before.size());
@@ -342,16 +373,35 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
     if (!rows->prepare(error))
         return FillResult::Failed;
     // A sorted list reads its sort column with the keys and sorts once.
-    const bool sorted = isSorted();
-    std::vector<qint64> keys;
+    bool sorted = isSorted();
+    std::vector<qint64> keys, places;
+    ListedValues listed;
     std::vector<QString> sortTexts;
     const int maximum = bar ? bar->maximum() : 0;
-    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, total, [&](int i) {
+    const auto progress = [&](int i) {
         if (bar && total > 0)
             bar->setProgress(progressAfter(i, total, maximum));
-    }, error);
-    if (walk == TableRows::Walk::Failed)
+    };
+    TableRows::Walk walk = rows->readKeys(&keys, &listed, &places, sorted ? m_sortKey : -1, &sortTexts, total,
+                                          progress, error);
+    QString sortError;
+    if (sorted && walk != TableRows::Walk::Complete) {
+        // A sort that cannot be made is not in force: the rows come in the query's order, and so
+        // do those of later fills until a header click sorts them again.
+        sortError = error ? *error : QString();
+        sorted = false;
+        m_sorted = false;
+        m_sortKey = 0;
+        m_sortOrder = Qt::AscendingOrder;
+        keys.clear();
+        places.clear();
+        sortTexts = {};
+        walk = rows->readKeys(&keys, &listed, &places, -1, &sortTexts, total, progress, error);
+    }
+    if (walk == TableRows::Walk::Failed) {
+        showSortIndicator();
         return FillResult::Failed;
+    }
     if (sorted) {
         const std::vector<int> order = ListModel::sortedOrder(sortTexts, m_sortOrder);
         sortTexts = {};
@@ -359,9 +409,17 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
         for (size_t i = 0; i < order.size(); ++i)
             inOrder[i] = keys[size_t(order[i])];
         keys = std::move(inOrder);
+        if (!places.empty()) {
+            std::vector<qint64> placesInOrder(places.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                placesInOrder[i] = places[size_t(order[i])];
+            places = std::move(placesInOrder);
+        }
     }
-    m_model.setRows(std::move(keys), std::move(rows));
+    m_model.setRows(std::move(keys), std::move(rows), std::move(listed), std::move(places));
     showSortIndicator();
+    if (!sortError.isEmpty() && walk == TableRows::Walk::Complete)
+        emit readFailed(QStringLiteral("列表未能排序：\n") + sortError);
     return walk == TableRows::Walk::Complete ? FillResult::Complete : FillResult::BrokenOff;
 }
 
@@ -449,31 +507,46 @@ QStringList ListControl::selectedTexts(int column) const
 }
 
 std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredValues(const QList<int> &columns,
-                                                                                     QString *error) const
+                                                                                     QString *error,
+                                                                                     QList<QVariantList> *gone) const
 {
+    if (gone)
+        gone->clear();
     const QList<int> rows = selectedRows();
     std::vector<StoredRow> stored;
     if (rows.isEmpty() || !m_model.rows())
         return stored;
     std::vector<QVariantList> values;
-    if (!m_model.rows()->values(m_model.keysOf(rows), columns, &values, error))
+    const std::vector<qint64> places = m_model.placesOf(rows);
+    if (!m_model.rows()->listedValues(m_model.keysOf(rows), m_model.listed(), places, columns, &values, error))
         return std::nullopt;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // A row whose record has gone since the fill has nothing to address.
         if (values[size_t(i)].size() == columns.size())
             stored.push_back({rows.at(i), std::move(values[size_t(i)])});
+        else if (gone && size_t(i) < places.size())
+            gone->append(m_model.listed().at(places[size_t(i)]));
     }
     return stored;
 }
 
-std::optional<QStringList> ListControl::selectedIdNumbers(QString *error) const
+std::optional<QStringList> ListControl::selectedIdNumbers(QString *error, QStringList *gone) const
 {
-    const auto stored = selectedStoredValues({2}, error);
+    QList<QVariantList> goneValues;
+    const auto stored = selectedStoredValues({2}, error, &goneValues);
     if (!stored)
         return std::nullopt;
     QStringList ids;
     for (const StoredRow &row : *stored)
         ids.append(row.values.constFirst().toString());
+    if (gone) {
+        gone->clear();
+        // Where the ID names the records, a gone row was listed with its ID.
+        if (m_model.rows()->identity() == QList<int>{2}) {
+            for (const QVariantList &values : goneValues)
+                gone->append(values.value(0).toString());
+        }
+    }
     return ids;
 }
 
@@ -481,7 +554,28 @@ std::optional<QList<int>> ListControl::rowsWithStoredValue(int column, const QVa
 {
     if (!m_model.rows())
         return QList<int>();
-    auto keys = m_model.rows()->keysWhere(column, value, error);
+    const ListRows &source = *m_model.rows();
+    const std::vector<qint64> &places = m_model.places();
+    if (!places.empty() && source.identity() == QList<int>{column}) {
+        // The rows listed with a record that has the value now, wherever its rowid.
+        const auto found = source.identitiesWhere(column, value, error);
+        if (!found)
+            return std::nullopt;
+        std::vector<QByteArray> packed;
+        for (const QVariant &identity : *found)
+            packed.push_back(ListedValues::pack({identity}));
+        QList<int> rows;
+        for (size_t row = 0; row < places.size() && !packed.empty(); ++row) {
+            for (const QByteArray &one : packed) {
+                if (m_model.listed().holdsPacked(places[row], one)) {
+                    rows.append(int(row));
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+    auto keys = source.keysWhere(column, value, error);
     if (!keys)
         return std::nullopt;
     std::sort(keys->begin(), keys->end());
@@ -560,17 +654,27 @@ void ListControl::focusOutEvent(QFocusEvent *event)
 
 void ListControl::headerClicked(int column)
 {
+    const int wasKey = m_sortKey;
+    const Qt::SortOrder wasOrder = m_sortOrder;
     if (column == m_sortKey) {
         m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
         m_sortKey = column;
         m_sortOrder = Qt::AscendingOrder;
     }
+    const bool wasSorted = m_sorted;
     m_sorted = true;
-    showSortIndicator();
     QString error;
-    if (!m_model.sortRows(m_sortKey, m_sortOrder, &error))
+    if (!m_model.sortRows(m_sortKey, m_sortOrder, &error)) {
+        // The rows keep the order they had, and so does the sort in force.
+        m_sorted = wasSorted;
+        m_sortKey = wasKey;
+        m_sortOrder = wasOrder;
+        showSortIndicator();
         emit readFailed(error);
+        return;
+    }
+    showSortIndicator();
 }
 
 void ListControl::showSortIndicator()

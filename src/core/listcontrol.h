@@ -42,8 +42,10 @@ public:
     void addColumn(const QString &caption, int widthTwips);
     const std::vector<Column> &columns() const { return m_columns; }
 
-    // Replaces the rows by `keys`, in this order, read through `rows`.
-    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows);
+    // Replaces the rows by `keys`, in this order, read through `rows`; `places` (one for each key,
+    // or none) tell where in `listed` the values that name each row's record are.
+    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows, ListedValues &&listed = ListedValues(),
+                 std::vector<qint64> &&places = {});
     // Appends rows given as texts; a row shorter than the columns reads as empty texts.
     void appendRows(std::vector<QStringList> &&rows);
     QString cell(int row, int column) const;
@@ -52,6 +54,10 @@ public:
     const ListRows *rows() const { return m_rows.get(); }
     // The keys of `rows` (positions in the list).
     std::vector<qint64> keysOf(const QList<int> &rows) const;
+    // The values that name the records of the rows, as the fill read them (places as keysOf).
+    const ListedValues &listed() const { return m_listed; }
+    const std::vector<qint64> &places() const { return m_places; }
+    std::vector<qint64> placesOf(const QList<int> &rows) const;
 
     // Reorders the rows by the texts of `column` in Chinese collation (stable), reading that
     // column of every row; false (with `error`) when it cannot be read.
@@ -76,6 +82,8 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<qint64> m_keys;
+    ListedValues m_listed;
+    std::vector<qint64> m_places; // with m_keys, or empty
     std::shared_ptr<const ListRows> m_rows;
     mutable std::vector<Page> m_pages; // the most recently used last
     mutable bool m_failureTold = false;
@@ -131,16 +139,22 @@ public:
 
     // The values behind `columns` of every selected row as stored, before the list trims or
     // decodes them, in list order and read in one statement: what a command addresses a record
-    // by. A list filled with texts answers its texts.
+    // by. Where the fill's query names the columns that name a row's record, they are of the
+    // record that the row was filled with, wherever it is now; a row whose record is gone has
+    // no entry, and `gone` gets the values it was listed with, in list order. A list filled with
+    // texts answers its texts.
     struct StoredRow
     {
         int row = 0;
         QVariantList values;
     };
-    std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error) const;
-    // The stored ID numbers (behind column 2) of the selected rows, in list order.
-    std::optional<QStringList> selectedIdNumbers(QString *error = nullptr) const;
-    // The rows, in list order, whose stored value behind `column` equals `value`.
+    std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error,
+                                                               QList<QVariantList> *gone = nullptr) const;
+    // The stored ID numbers (behind column 2) of the selected rows, in list order; `gone` gets
+    // those the list showed whose records are gone.
+    std::optional<QStringList> selectedIdNumbers(QString *error = nullptr, QStringList *gone = nullptr) const;
+    // The rows, in list order, whose stored value behind `column` equals `value`: where that
+    // column names the records, the rows filled with a record that has that value now.
     std::optional<QList<int>> rowsWithStoredValue(int column, const QVariant &value, QString *error = nullptr) const;
 
     int currentItem() const; // -1 without a current item

@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+class SqliteCursor;
+
 // How the cells of a list row are made from the values of its row query's columns.
 class CellRules
 {
@@ -31,9 +33,43 @@ struct ListQuery
     QString table;
     QStringList columns;
     Statement condition;
+    // The columns whose stored values name a row's record (its key, as SQLite may give a rowid
+    // again to a record inserted later, only finds it fast). None: the key alone names it.
+    QList<int> identity = {};
 
     // "select <columns> FROM <table>" and the condition: the rows as one query.
     Statement rowQuery() const;
+};
+
+// The values that name each listed row's record, as its fill read them, packed one row after the
+// other: a row's values are found at the place where they began. They keep their kind (Null,
+// number, text, blob), so that a row holds them again only with the same kind and bytes.
+class ListedValues
+{
+public:
+    explicit ListedValues(int width = 0) : m_width(width) {}
+    int width() const { return m_width; }
+    bool isEmpty() const { return m_width == 0; }
+
+    // Where the next row's values begin; then add() each of them.
+    qint64 end() const { return m_bytes.size(); }
+    void add(const QVariant &value);
+    // The value of `column` of the cursor's row.
+    void addStored(const SqliteCursor &query, int column);
+    void squeeze() { m_bytes.squeeze(); }
+
+    QVariantList at(qint64 place) const;
+    // Whether `values` (width() of them) are the ones listed at `place`.
+    bool holds(qint64 place, const QVariantList &values) const { return holdsPacked(place, pack(values)); }
+    // The same for values packed once, to be compared with many rows.
+    static QByteArray pack(const QVariantList &values);
+    bool holdsPacked(qint64 place, const QByteArray &packed) const;
+
+private:
+    qsizetype lengthAt(qint64 place) const;
+
+    int m_width;
+    QByteArray m_bytes;
 };
 
 // The rows behind a list, each known by a key, read when asked for. Reads answer in the order of
@@ -54,6 +90,29 @@ public:
     // The keys (in no particular order) of the rows whose stored value of `column` equals `value`.
     virtual std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value,
                                                          QString *error) const = 0;
+
+    // The columns whose values, listed with each key, name its record; none where the key does.
+    virtual QList<int> identity() const { return {}; }
+    // values() of the records the rows were listed with, `places[i]` being where in `listed` the
+    // values naming row i's record are: the row at a key while it still holds them, else the row
+    // that does. A row whose record is gone reads as empty.
+    [[nodiscard]] virtual bool listedValues(std::span<const qint64> keys, const ListedValues &listed,
+                                            std::span<const qint64> places, const QList<int> &columns,
+                                            std::vector<QVariantList> *values, QString *error) const
+    {
+        Q_UNUSED(listed);
+        Q_UNUSED(places);
+        return this->values(keys, columns, values, error);
+    }
+    // The stored values of `column` of the records whose stored `column` equals `value`, where that
+    // column names the records; nothing when it does not.
+    virtual std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(value);
+        Q_UNUSED(error);
+        return QVariantList();
+    }
 };
 
 // Rows given as texts (a list filled by hand): the key is the row's place among them, and the
@@ -87,17 +146,24 @@ public:
 
     enum class Walk { Failed, Complete, BrokenOff };
     // Reads the keys of the selected rows in the query's order, calling `afterRow(i)` after row i
-    // (counted from 1). With `sortColumn` at 0 or more, `sortTexts` gets that cell of each row too.
-    // `counted`, when above 0, is the number of rows the query selects, counted just before.
-    // Failed: no row could be read; BrokenOff: the read failed after some rows, whose keys are kept.
-    Walk readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts, qint64 counted,
-                  const std::function<void(int)> &afterRow, QString *error) const;
+    // (counted from 1), and in the same statement the values naming each row's record into
+    // `listed`, `places` getting where each row's begin. With `sortColumn` at 0 or more,
+    // `sortTexts` gets that cell of each row too. `counted`, when above 0, is the number of rows
+    // the query selects, counted just before. Failed: no row could be read; BrokenOff: the read
+    // failed after some rows, whose keys are kept.
+    Walk readKeys(std::vector<qint64> *keys, ListedValues *listed, std::vector<qint64> *places, int sortColumn,
+                  std::vector<QString> *sortTexts, qint64 counted, const std::function<void(int)> &afterRow,
+                  QString *error) const;
 
     bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const override;
     bool column(std::span<const qint64> keys, int column, std::vector<QString> *texts, QString *error) const override;
     bool values(std::span<const qint64> keys, const QList<int> &columns, std::vector<QVariantList> *values,
                 QString *error) const override;
     std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value, QString *error) const override;
+    QList<int> identity() const override { return m_query.identity; }
+    bool listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                      const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const override;
+    std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const override;
 
 private:
     // "select <columns `sources`>, rowid FROM <table>": of the rows whose rowids the one value

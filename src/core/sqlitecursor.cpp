@@ -174,6 +174,20 @@ qint64 SqliteCursor::int64(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
+int SqliteCursor::storedType(int column) const
+{
+    return sqlite3_column_type(m_statement, column);
+}
+
+QByteArrayView SqliteCursor::storedBytes(int column) const
+{
+    // The pointer first: it may convert the value, which changes its length.
+    const auto *data = static_cast<const char *>(sqlite3_column_type(m_statement, column) == SQLITE_BLOB
+                                                     ? sqlite3_column_blob(m_statement, column)
+                                                     : static_cast<const void *>(sqlite3_column_text(m_statement, column)));
+    return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+}
+
 QVariant SqliteCursor::value(int column) const
 {
     if (m_query)
