@@ -6,6 +6,7 @@
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
+#include "core/clslistview.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/programfolder.h"
@@ -210,6 +211,8 @@ private slots:
     void exportCodeTables();
     void exportFailures_data();
     void exportFailures();
+    void exportOfGoneRecords_data();
+    void exportOfGoneRecords();
 
     // Import
     void importFileChoice();
@@ -513,6 +516,40 @@ void tst_exchange::exportFailures()
         }
         QCOMPARE(ids, expected);
     }
+}
+
+void tst_exchange::exportOfGoneRecords_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("one of two") << QStringList{IdA};
+    QTest::newRow("every one") << QStringList{IdA, IdB};
+}
+
+// Selected rows whose records another program removed after the list was filled are told as
+// missing by their IDs, never passed over as a success.
+void tst_exchange::exportOfGoneRecords()
+{
+    QFETCH(QStringList, removed);
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}}));
+    QVERIFY(f.addSpecialist(IdB, {{"MVN_NAME", "李娜"}}));
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+    main.lsvMain().selectAll();
+    for (const QString &id : removed)
+        QVERIFY(f.exec("delete from mavren where MVN_IDCARD = ?", {id}));
+
+    prompter.answer(Answer::Yes).answerFile(out("G.mdb"));
+    exchange::Data_Out(main);
+    QStringList missing;
+    for (const QString &id : removed)
+        missing.append(id + QStringLiteral("：主数据库中已没有这条记录"));
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据导出未能全部完成：\n") + missing.join('\n'));
+    QCOMPARE(prompter.shown().last().icon, Icon::Exclamation);
+    Side exchange(out("G/G.mdb"));
+    QCOMPARE(exchange.rows("select MVN_IDCARD from mavren").size(), 2 - removed.size());
 }
 
 // ---------------------------------------------------------------- import
