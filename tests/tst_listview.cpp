@@ -755,6 +755,7 @@ void tst_listview::listedRecordsAnswer_data()
     QTest::addColumn<QStringList>("changes");
     QTest::addColumn<QStringList>("gone");
     QTest::addColumn<QString>("name"); // of ID150's record, when it is answered
+    QTest::addColumn<QStringList>("shown"); // ID150's row, read after the change
     const QString remove = "delete from mavren where MVN_IDCARD = 'ID150 '";
     const QStringList reused{remove, "insert into mavren (rowid, MVN_IDCARD, MVN_NAME, CODE_01_ID) "
                                      "values (150, 'NEW', '新人', 1)"};
@@ -767,30 +768,38 @@ void tst_listview::listedRecordsAnswer_data()
     // Below 4096 rows the keys are sought one by one, from there on the list's query is walked.
     for (const int count : {300, 5000}) {
         const QByteArray size = "(" + QByteArray::number(count) + " rows)";
-        QTest::newRow("rowid given again " + size) << count << reused << QStringList{"ID150 "} << QString();
-        QTest::newRow("record made again " + size) << count << madeAgain << QStringList() << "又一个";
-        QTest::newRow("rowids exchanged " + size) << count << exchanged << QStringList() << "换过";
-        QTest::newRow("removed " + size) << count << QStringList{remove} << QStringList{"ID150 "} << QString();
+        const QStringList empty{"", "", ""};
+        QTest::newRow("rowid given again " + size)
+            << count << reused << QStringList{"ID150 "} << QString() << empty;
+        QTest::newRow("record made again " + size)
+            << count << madeAgain << QStringList() << "又一个" << QStringList{"又一个", "男", "ID150"};
+        QTest::newRow("rowids exchanged " + size)
+            << count << exchanged << QStringList() << "换过" << QStringList{"换过", "女", "ID150"};
+        QTest::newRow("removed " + size) << count << QStringList{remove} << QStringList{"ID150 "} << QString() << empty;
     }
 }
 
 // Another program changes the table between the fill and a command: the selection answers the
-// records whose IDs the list was filled with, wherever their rowids are now; a record another
-// program inserted under a listed row's rowid is never answered, and a listed record that is gone
-// is named by the ID it was listed with.
+// records whose IDs the list was filled with, wherever their rowids are now, and rows read later
+// show them; a record another program inserted under a listed row's rowid is never answered nor
+// shown, and a listed record that is gone is named by the ID it was listed with.
 void tst_listview::listedRecordsAnswer()
 {
     QFETCH(int, count);
     QFETCH(QStringList, changes);
     QFETCH(QStringList, gone);
     QFETCH(QString, name);
+    QFETCH(QStringList, shown);
     Numbered n(count);
     QVERIFY2(n.valid, qPrintable(n.f.error()));
     ListControl &lsv = n.lsv;
     QVERIFY2(n.refresh(), qPrintable(n.error));
-    QCOMPARE(lsv.itemText(149, 2), QStringLiteral("ID150"));
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
     for (const QString &change : changes)
         QVERIFY2(n.f.exec(change), qPrintable(change));
+    // Rows read after the change show the records they were listed with.
+    QCOMPARE(rowTexts(lsv, 149), shown);
+    QCOMPARE(rowTexts(lsv, 150), (QStringList{"专家151", "男", "ID151"}));
 
     QStringList listed;
     for (int i = 1; i <= count; ++i)
@@ -825,6 +834,16 @@ void tst_listview::listedRecordsAnswer()
              std::optional<QList<int>>(name.isEmpty() ? QList<int>() : QList<int>{149}));
     QCOMPARE(lsv.rowsWithStoredValue(2, "ID151 "), std::optional<QList<int>>(QList<int>{150}));
     QCOMPARE(lsv.rowsWithStoredValue(2, "NEW"), std::optional<QList<int>>(QList<int>{}));
+
+    // A sort orders the rows by the records they were listed with; a gone one's is empty.
+    lsv.headerClicked(2);
+    QStringList sorted;
+    for (const QString &id : answered)
+        sorted.append(id.trimmed());
+    std::sort(sorted.begin(), sorted.end());
+    for (qsizetype i = 0; i < gone.size(); ++i)
+        sorted.prepend(QString());
+    QCOMPARE(columnTexts(lsv, 2), sorted);
 }
 
 void tst_listview::emptyListAnswersNothing()

@@ -91,7 +91,9 @@ QModelIndexList ListModel::match(const QModelIndex &start, int role, const QVari
         for (int block = first; block < end; block += SearchRows) {
             const int count = std::min(SearchRows, end - block);
             QString error;
-            if (!m_rows->column(slice(m_keys, block, count), column, &texts, &error)) {
+            const std::span<const qint64> places =
+                m_places.empty() ? std::span<const qint64>() : slice(m_places, block, count);
+            if (!m_rows->listedColumn(slice(m_keys, block, count), m_listed, places, column, &texts, &error)) {
                 emit const_cast<ListModel *>(this)->readFailed(error);
                 return true;
             }
@@ -198,7 +200,10 @@ const ListModel::Page &ListModel::page(int number) const
     const int count = std::min(PageRows, rowCount() - first);
     Page read{number, {}};
     QString error;
-    if (!m_rows || !m_rows->cells(slice(m_keys, first, count), &read.rows, &error)) {
+    // The cells of the records the rows were listed with, wherever their rowids are now.
+    const std::span<const qint64> places =
+        m_places.empty() ? std::span<const qint64>() : slice(m_places, first, count);
+    if (!m_rows || !m_rows->listedCells(slice(m_keys, first, count), m_listed, places, &read.rows, &error)) {
         read.rows.assign(size_t(count), QStringList());
         if (m_rows && !m_failureTold) {
             m_failureTold = true;
@@ -299,7 +304,7 @@ bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
     if (!m_rows || m_keys.empty())
         return true;
     std::vector<QString> texts;
-    if (!m_rows->column(m_keys, column, &texts, error))
+    if (!m_rows->listedColumn(m_keys, m_listed, m_places, column, &texts, error))
         return false;
     const std::vector<int> permutation = sortedOrder(texts, order);
     texts = {};
@@ -494,12 +499,13 @@ std::vector<char> ListControl::selectionMarks() const
 
 QStringList ListControl::selectedTexts(int column) const
 {
-    const std::vector<qint64> keys = m_model.keysOf(selectedRows());
+    const QList<int> rows = selectedRows();
+    const std::vector<qint64> keys = m_model.keysOf(rows);
     if (keys.empty() || !m_model.rows())
         return {};
     std::vector<QString> texts;
     QString error;
-    if (!m_model.rows()->column(keys, column, &texts, &error)) {
+    if (!m_model.rows()->listedColumn(keys, m_model.listed(), m_model.placesOf(rows), column, &texts, &error)) {
         emit const_cast<ListControl *>(this)->readFailed(error);
         return {};
     }

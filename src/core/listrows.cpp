@@ -584,33 +584,52 @@ std::optional<std::vector<qint64>> TableRows::keysWhere(int column, const QVaria
     return keys;
 }
 
-bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
-                             const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const
+bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                           const QList<int> &columns,
+                           const std::function<void(size_t, const QVariantList &)> &row, QString *error) const
 {
     const QList<int> &identity = m_query.identity;
-    if (identity.isEmpty() || listed.width() != identity.size() || places.size() != keys.size())
-        return this->values(keys, columns, values, error);
-    values->assign(keys.size(), QVariantList());
     QList<int> sources = columns + identity;
     std::sort(sources.begin(), sources.end());
     sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
     std::vector<char> found(keys.size(), 0);
-    auto keep = [&](size_t place, const QVariantList &row) {
-        QVariantList &asked = (*values)[place];
-        for (const int column : columns)
-            asked.append(row.value(column));
-        found[place] = 1;
-    };
-    QVariantList naming(identity.size());
-    const bool read = this->read(keys, sources, [&](size_t place, const QVariantList &row) {
-        for (qsizetype i = 0; i < identity.size(); ++i)
-            naming[i] = row.value(identity.at(i));
-        // A rowid SQLite gave again to a record inserted later does not name the listed one.
-        if (listed.holds(places[place], naming))
-            keep(place, row);
-    }, error);
-    if (!read)
-        return false;
+    if (!keys.empty()) {
+        SqliteCursor query(db::MainConnection());
+        if (!query.exec(keys.size() < WalkFrom ? byKeys(sources, keys) : walk(sources), error))
+            return false;
+        const Places placeOf(keys);
+        const int rowidAt = int(sources.size());
+        // The values naming the record are compared as stored, and only the columns asked for
+        // are made variants of.
+        QList<int> identityAt, askedAt;
+        for (const int k : identity)
+            identityAt.append(int(sources.indexOf(k)));
+        for (qsizetype j = 0; j < sources.size(); ++j) {
+            if (columns.contains(sources.at(j)))
+                askedAt.append(int(j));
+        }
+        QByteArray naming;
+        QVariantList values(m_query.columns.size());
+        while (query.next()) {
+            const auto place = placeOf.of(query.int64(rowidAt));
+            if (!place)
+                continue;
+            naming.resize(0);
+            for (const int at : identityAt)
+                appendStored(naming, query, at);
+            // A rowid SQLite gave again to a record inserted later does not name the listed one.
+            if (!listed.holdsPacked(places[*place], naming))
+                continue;
+            for (const int at : askedAt)
+                values[sources[at]] = query.value(at);
+            found[*place] = 1;
+            row(*place, values);
+        }
+        if (query.failed()) {
+            setError(error, query.errorText());
+            return false;
+        }
+    }
     if (std::find(found.begin(), found.end(), 0) == found.end())
         return true;
 
@@ -626,7 +645,7 @@ bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &l
         setError(error, lookup.lastError().text());
         return false;
     }
-    QVariantList row(m_query.columns.size());
+    QVariantList values(m_query.columns.size());
     for (size_t place = 0; place < keys.size(); ++place) {
         if (found[place])
             continue;
@@ -639,8 +658,8 @@ bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &l
         }
         if (lookup.next()) {
             for (qsizetype j = 0; j < sources.size(); ++j)
-                row[sources.at(j)] = lookup.value(int(j));
-            keep(place, row);
+                values[sources.at(j)] = lookup.value(int(j));
+            row(place, values);
         } else if (lookup.lastError().isValid()) {
             setError(error, lookup.lastError().text());
             return false;
@@ -648,6 +667,32 @@ bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &l
         lookup.finish();
     }
     return true;
+}
+
+bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                             const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const
+{
+    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+        return this->values(keys, columns, values, error);
+    values->assign(keys.size(), QVariantList());
+    return readListed(keys, listed, places, columns, [&](size_t place, const QVariantList &row) {
+        QVariantList &asked = (*values)[place];
+        for (const int column : columns)
+            asked.append(row.value(column));
+    }, error);
+}
+
+bool TableRows::listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                             int column, std::vector<QString> *texts, QString *error) const
+{
+    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+        return this->column(keys, column, texts, error);
+    texts->assign(keys.size(), QString());
+    if (column < 0 || column >= m_query.columns.size())
+        return true;
+    return readListed(keys, listed, places, m_rules->sourcesOf(column), [&](size_t place, const QVariantList &row) {
+        (*texts)[place] = m_rules->cell(column, row);
+    }, error);
 }
 
 std::optional<QVariantList> TableRows::identitiesWhere(int column, const QVariant &value, QString *error) const
@@ -669,4 +714,19 @@ std::optional<QVariantList> TableRows::identitiesWhere(int column, const QVarian
         return std::nullopt;
     }
     return found;
+}
+
+bool TableRows::listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                            std::vector<QStringList> *rows, QString *error) const
+{
+    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+        return cells(keys, rows, error);
+    rows->assign(keys.size(), QStringList());
+    const int columns = int(m_query.columns.size());
+    return readListed(keys, listed, places, allColumns(), [&](size_t place, const QVariantList &values) {
+        QStringList &cells = (*rows)[place];
+        cells.reserve(columns);
+        for (int k = 0; k < columns; ++k)
+            cells.append(m_rules->cell(k, values));
+    }, error);
 }

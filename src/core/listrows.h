@@ -104,6 +104,24 @@ public:
         Q_UNUSED(places);
         return this->values(keys, columns, values, error);
     }
+    // cells() of the records the rows were listed with, found as listedValues() finds them.
+    [[nodiscard]] virtual bool listedCells(std::span<const qint64> keys, const ListedValues &listed,
+                                           std::span<const qint64> places, std::vector<QStringList> *rows,
+                                           QString *error) const
+    {
+        Q_UNUSED(listed);
+        Q_UNUSED(places);
+        return cells(keys, rows, error);
+    }
+    // column() of the records the rows were listed with, found as listedValues() finds them.
+    [[nodiscard]] virtual bool listedColumn(std::span<const qint64> keys, const ListedValues &listed,
+                                            std::span<const qint64> places, int column, std::vector<QString> *texts,
+                                            QString *error) const
+    {
+        Q_UNUSED(listed);
+        Q_UNUSED(places);
+        return this->column(keys, column, texts, error);
+    }
     // The stored values of `column` of the records whose stored `column` equals `value`, where that
     // column names the records; nothing when it does not.
     virtual std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const
@@ -164,6 +182,10 @@ public:
     bool listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                       const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const override;
     std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const override;
+    bool listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                     std::vector<QStringList> *rows, QString *error) const override;
+    bool listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                      int column, std::vector<QString> *texts, QString *error) const override;
 
 private:
     // "select <columns `sources`>, rowid FROM <table>": of the rows whose rowids the one value
@@ -175,6 +197,11 @@ private:
     // `place` its position in `keys`, `values` its values at their column numbers.
     bool read(std::span<const qint64> keys, const QList<int> &sources,
               const std::function<void(size_t, const QVariantList &)> &row, QString *error) const;
+    // read() of the records the rows were listed with: the row at a key while it holds the values
+    // listed at its place, else the one that does; rows whose record is gone are not called.
+    bool readListed(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                    const QList<int> &columns, const std::function<void(size_t, const QVariantList &)> &row,
+                    QString *error) const;
     QString rowid() const;
     QList<int> allColumns() const;
 

@@ -181,10 +181,9 @@ int SqliteCursor::storedType(int column) const
 
 QByteArrayView SqliteCursor::storedBytes(int column) const
 {
-    // The pointer first: it may convert the value, which changes its length.
-    const auto *data = static_cast<const char *>(sqlite3_column_type(m_statement, column) == SQLITE_BLOB
-                                                     ? sqlite3_column_blob(m_statement, column)
-                                                     : static_cast<const void *>(sqlite3_column_text(m_statement, column)));
+    // The pointer first: it may convert the value, which changes its length. A blob's bytes
+    // come as they are from either call.
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
     return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
 }
 

@@ -35,6 +35,7 @@ public:
     QVariant value(int column) const;
     // A value as SQLite holds it, without a variant made of it, where cursors read directly:
     // its SQLite type, and for a text (UTF-8) or blob its bytes, valid until the next step.
+    // A number's bytes are its text.
     bool readsDirectly() const { return !m_query; }
     int storedType(int column) const;
     QByteArrayView storedBytes(int column) const;
