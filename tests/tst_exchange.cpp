@@ -537,6 +537,7 @@ void tst_exchange::exportOfGoneRecords()
     Main main(prompter);
     QString error;
     QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+    QTRY_VERIFY(!main.lsvMain().listModel().namesLater()); // as before any command a user gives
     main.lsvMain().selectAll();
     for (const QString &id : removed)
         QVERIFY(f.exec("delete from mavren where MVN_IDCARD = ?", {id}));

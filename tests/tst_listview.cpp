@@ -756,6 +756,7 @@ void tst_listview::listedRecordsAnswer_data()
     QTest::addColumn<QStringList>("gone");
     QTest::addColumn<QString>("name"); // of ID150's record, when it is answered
     QTest::addColumn<QStringList>("shown"); // ID150's row, read after the change
+    QTest::addColumn<bool>("conditioned");  // the fill reads the IDs, else the next turn of the event loop
     const QString remove = "delete from mavren where MVN_IDCARD = 'ID150 '";
     const QStringList reused{remove, "insert into mavren (rowid, MVN_IDCARD, MVN_NAME, CODE_01_ID) "
                                      "values (150, 'NEW', '新人', 1)"};
@@ -767,15 +768,19 @@ void tst_listview::listedRecordsAnswer_data()
                                 "update mavren set MVN_NAME = '换过' where MVN_IDCARD = 'ID150 '"};
     // Below 4096 rows the keys are sought one by one, from there on the list's query is walked.
     for (const int count : {300, 5000}) {
-        const QByteArray size = "(" + QByteArray::number(count) + " rows)";
-        const QStringList empty{"", "", ""};
-        QTest::newRow("rowid given again " + size)
-            << count << reused << QStringList{"ID150 "} << QString() << empty;
-        QTest::newRow("record made again " + size)
-            << count << madeAgain << QStringList() << "又一个" << QStringList{"又一个", "男", "ID150"};
-        QTest::newRow("rowids exchanged " + size)
-            << count << exchanged << QStringList() << "换过" << QStringList{"换过", "女", "ID150"};
-        QTest::newRow("removed " + size) << count << QStringList{remove} << QStringList{"ID150 "} << QString() << empty;
+        for (const bool conditioned : {false, true}) {
+            const QByteArray size =
+                "(" + QByteArray::number(count) + " rows" + (conditioned ? ", a condition)" : ")");
+            const QStringList empty{"", "", ""};
+            QTest::newRow("rowid given again " + size)
+                << count << reused << QStringList{"ID150 "} << QString() << empty << conditioned;
+            QTest::newRow("record made again " + size) << count << madeAgain << QStringList() << "又一个"
+                                                       << QStringList{"又一个", "男", "ID150"} << conditioned;
+            QTest::newRow("rowids exchanged " + size) << count << exchanged << QStringList() << "换过"
+                                                      << QStringList{"换过", "女", "ID150"} << conditioned;
+            QTest::newRow("removed " + size)
+                << count << QStringList{remove} << QStringList{"ID150 "} << QString() << empty << conditioned;
+        }
     }
 }
 
@@ -790,10 +795,13 @@ void tst_listview::listedRecordsAnswer()
     QFETCH(QStringList, gone);
     QFETCH(QString, name);
     QFETCH(QStringList, shown);
+    QFETCH(bool, conditioned);
     Numbered n(count);
     QVERIFY2(n.valid, qPrintable(n.f.error()));
     ListControl &lsv = n.lsv;
-    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QVERIFY2(n.refresh(conditioned ? Statement(" where MVN_NAME <> ?", {"x"}) : Statement()), qPrintable(n.error));
+    // Any command a user gives comes after the list has shown and read the IDs of its rows.
+    QTRY_VERIFY(!lsv.listModel().namesLater());
     QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
     for (const QString &change : changes)
         QVERIFY2(n.f.exec(change), qPrintable(change));
@@ -816,8 +824,8 @@ void tst_listview::listedRecordsAnswer()
     // The values of the listed record, not of the row at its rowid.
     lsv.clearSelection();
     lsv.setRowsSelected(148, 3, true);
-    QList<QVariantList> goneValues;
-    const auto values = lsv.selectedStoredValues({2, 0}, &error, &goneValues);
+    std::vector<ListControl::StoredRow> goneRows;
+    const auto values = lsv.selectedStoredValues({2, 0}, &error, &goneRows);
     QVERIFY2(values, qPrintable(error));
     QVariantList names;
     for (const ListControl::StoredRow &row : *values)
@@ -827,7 +835,9 @@ void tst_listview::listedRecordsAnswer()
         expected << "ID150 " << name;
     expected << "ID151 " << "专家151";
     QCOMPARE(names, expected);
-    QCOMPARE(goneValues.size(), gone.size());
+    QCOMPARE(qsizetype(goneRows.size()), gone.size());
+    if (!gone.isEmpty())
+        QCOMPARE(goneRows.front().row, 149);
 
     // A row is found by the record it was filled with.
     QCOMPARE(lsv.rowsWithStoredValue(2, "ID150 "),

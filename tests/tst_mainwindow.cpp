@@ -383,6 +383,7 @@ void tst_mainwindow::commandsActOnListedRecord()
     ScriptedPrompter prompter;
     frmain main(prompter);
     ListControl &lsv = main.lsvMain();
+    QTRY_VERIFY(!lsv.listModel().namesLater()); // as before any command a user gives
     QCOMPARE(lsv.itemText(1, 0), QStringLiteral("田海")); // what the user sees
     lsv.clearSelection();
     lsv.setCurrentItem(1);

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <numeric>
 
@@ -18,6 +20,9 @@ constexpr int PageRows = 64;
 constexpr size_t KeptPages = 32;
 // Rows whose searched column is read together by the type-ahead search.
 constexpr int SearchRows = 2048;
+
+// Posted after a fill that left the values naming its rows' records for later.
+const QEvent::Type NameRowsEvent = QEvent::Type(QEvent::registerEventType());
 
 std::span<const qint64> slice(const std::vector<qint64> &keys, int first, int count)
 {
@@ -69,6 +74,11 @@ QModelIndexList ListModel::match(const QModelIndex &start, int role, const QVari
         || start.parent().isValid() || !m_rows)
         return QAbstractTableModel::match(start, role, value, hits, flags);
 
+    QString namingError;
+    if (!nameRows(&namingError)) {
+        emit const_cast<ListModel *>(this)->readFailed(namingError);
+        return {};
+    }
     const QString wanted = value.toString();
     const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     auto matches = [&](const QString &text) {
@@ -134,6 +144,7 @@ void ListModel::clearRows()
     m_listed = ListedValues();
     m_places.clear();
     m_places.shrink_to_fit();
+    m_namesLater = false;
     m_rows.reset();
     dropPages();
     endResetModel();
@@ -148,13 +159,14 @@ void ListModel::addColumn(const QString &caption, int widthTwips)
 }
 
 void ListModel::setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows, ListedValues &&listed,
-                        std::vector<qint64> &&places)
+                        std::vector<qint64> &&places, bool namesLater)
 {
     beginResetModel();
     m_keys = std::move(keys);
     m_listed = std::move(listed);
     m_places = std::move(places);
-    if (m_places.size() != m_keys.size()) {
+    m_namesLater = namesLater && !m_keys.empty();
+    if (m_places.size() != m_keys.size() || m_namesLater) {
         m_listed = ListedValues();
         m_places.clear();
     }
@@ -175,6 +187,7 @@ void ListModel::appendRows(std::vector<QStringList> &&rows)
         clearRows();
         m_listed = ListedValues();
         m_places.clear();
+        m_namesLater = false;
         texts = std::make_shared<TextRows>();
         m_rows = texts;
     }
@@ -237,6 +250,22 @@ std::vector<qint64> ListModel::keysOf(const QList<int> &rows) const
             keys.push_back(m_keys[size_t(row)]);
     }
     return keys;
+}
+
+bool ListModel::nameRows(QString *error) const
+{
+    if (!m_namesLater || !m_rows)
+        return true;
+    ListedValues listed;
+    std::vector<qint64> places;
+    if (!m_rows->nameRows(m_keys, &listed, &places, error))
+        return false;
+    m_namesLater = false;
+    if (places.size() == m_keys.size()) {
+        m_listed = std::move(listed);
+        m_places = std::move(places);
+    }
+    return true;
 }
 
 std::vector<qint64> ListModel::placesOf(const QList<int> &rows) const
@@ -303,6 +332,9 @@ bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
 {
     if (!m_rows || m_keys.empty())
         return true;
+    // The keys are about to leave the order the names are read in.
+    if (!nameRows(error))
+        return false;
     std::vector<QString> texts;
     if (!m_rows->listedColumn(m_keys, m_listed, m_places, column, &texts, error))
         return false;
@@ -421,11 +453,48 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
             places = std::move(placesInOrder);
         }
     }
-    m_model.setRows(std::move(keys), std::move(rows), std::move(listed), std::move(places));
+    // A list of every row in stored order knows its keys without a read; the values naming their
+    // records are read right after its first paint (or, hidden, once the waiting events are
+    // handled), so that the list shows without waiting for them, or before then by whatever needs
+    // them.
+    const bool namesLater = !query.identity.isEmpty() && places.size() != keys.size();
+    m_model.setRows(std::move(keys), std::move(rows), std::move(listed), std::move(places), namesLater);
+    m_paintedSinceFill = false;
+    m_nameAfterPaint = false;
+    if (namesLater)
+        QCoreApplication::postEvent(this, new QEvent(NameRowsEvent), Qt::LowEventPriority);
     showSortIndicator();
     if (!sortError.isEmpty() && walk == TableRows::Walk::Complete)
         emit readFailed(QStringLiteral("列表未能排序：\n") + sortError);
     return walk == TableRows::Walk::Complete ? FillResult::Complete : FillResult::BrokenOff;
+}
+
+void ListControl::customEvent(QEvent *event)
+{
+    if (event->type() != NameRowsEvent) {
+        QTreeView::customEvent(event);
+        return;
+    }
+    if (!m_model.namesLater())
+        return;
+    // A shown list is painted first.
+    if (isVisible() && !m_paintedSinceFill) {
+        m_nameAfterPaint = true;
+        return;
+    }
+    QString error;
+    if (!m_model.nameRows(&error))
+        emit readFailed(error);
+}
+
+void ListControl::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    m_paintedSinceFill = true;
+    if (m_nameAfterPaint) {
+        m_nameAfterPaint = false;
+        QCoreApplication::postEvent(this, new QEvent(NameRowsEvent), Qt::LowEventPriority);
+    }
 }
 
 void ListControl::addItems(std::vector<QStringList> &&rows)
@@ -505,7 +574,8 @@ QStringList ListControl::selectedTexts(int column) const
         return {};
     std::vector<QString> texts;
     QString error;
-    if (!m_model.rows()->listedColumn(keys, m_model.listed(), m_model.placesOf(rows), column, &texts, &error)) {
+    if (!m_model.nameRows(&error)
+        || !m_model.rows()->listedColumn(keys, m_model.listed(), m_model.placesOf(rows), column, &texts, &error)) {
         emit const_cast<ListControl *>(this)->readFailed(error);
         return {};
     }
@@ -514,7 +584,7 @@ QStringList ListControl::selectedTexts(int column) const
 
 std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredValues(const QList<int> &columns,
                                                                                      QString *error,
-                                                                                     QList<QVariantList> *gone) const
+                                                                                     std::vector<StoredRow> *gone) const
 {
     if (gone)
         gone->clear();
@@ -522,6 +592,8 @@ std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredVa
     std::vector<StoredRow> stored;
     if (rows.isEmpty() || !m_model.rows())
         return stored;
+    if (!m_model.nameRows(error))
+        return std::nullopt;
     std::vector<QVariantList> values;
     const std::vector<qint64> places = m_model.placesOf(rows);
     if (!m_model.rows()->listedValues(m_model.keysOf(rows), m_model.listed(), places, columns, &values, error))
@@ -531,15 +603,21 @@ std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredVa
         if (values[size_t(i)].size() == columns.size())
             stored.push_back({rows.at(i), std::move(values[size_t(i)])});
         else if (gone && size_t(i) < places.size())
-            gone->append(m_model.listed().at(places[size_t(i)]));
+            gone->push_back({rows.at(i), m_model.listed().at(places[size_t(i)])});
     }
     return stored;
 }
 
+QString ListControl::goneIdNumber(const StoredRow &gone) const
+{
+    const QVariant id = gone.values.value(0);
+    return id.isNull() ? itemText(gone.row, 2) : id.toString();
+}
+
 std::optional<QStringList> ListControl::selectedIdNumbers(QString *error, QStringList *gone) const
 {
-    QList<QVariantList> goneValues;
-    const auto stored = selectedStoredValues({2}, error, &goneValues);
+    std::vector<StoredRow> goneRows;
+    const auto stored = selectedStoredValues({2}, error, &goneRows);
     if (!stored)
         return std::nullopt;
     QStringList ids;
@@ -549,8 +627,8 @@ std::optional<QStringList> ListControl::selectedIdNumbers(QString *error, QStrin
         gone->clear();
         // Where the ID names the records, a gone row was listed with its ID.
         if (m_model.rows()->identity() == QList<int>{2}) {
-            for (const QVariantList &values : goneValues)
-                gone->append(values.value(0).toString());
+            for (const StoredRow &row : goneRows)
+                gone->append(goneIdNumber(row));
         }
     }
     return ids;
@@ -561,6 +639,8 @@ std::optional<QList<int>> ListControl::rowsWithStoredValue(int column, const QVa
     if (!m_model.rows())
         return QList<int>();
     const ListRows &source = *m_model.rows();
+    if (!m_model.nameRows(error))
+        return std::nullopt;
     const std::vector<qint64> &places = m_model.places();
     if (!places.empty() && source.identity() == QList<int>{column}) {
         // The rows listed with a record that has the value now, wherever its rowid.

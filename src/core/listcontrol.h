@@ -44,8 +44,10 @@ public:
 
     // Replaces the rows by `keys`, in this order, read through `rows`; `places` (one for each key,
     // or none) tell where in `listed` the values that name each row's record are.
+    // With `namesLater`, the rows were listed without those values (keys ascending), and they are
+    // read at nameRows().
     void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows, ListedValues &&listed = ListedValues(),
-                 std::vector<qint64> &&places = {});
+                 std::vector<qint64> &&places = {}, bool namesLater = false);
     // Appends rows given as texts; a row shorter than the columns reads as empty texts.
     void appendRows(std::vector<QStringList> &&rows);
     QString cell(int row, int column) const;
@@ -55,9 +57,14 @@ public:
     // The keys of `rows` (positions in the list).
     std::vector<qint64> keysOf(const QList<int> &rows) const;
     // The values that name the records of the rows, as the fill read them (places as keysOf).
+    // Reading them for a fill that left them for later first takes nameRows().
     const ListedValues &listed() const { return m_listed; }
     const std::vector<qint64> &places() const { return m_places; }
     std::vector<qint64> placesOf(const QList<int> &rows) const;
+    // Reads the values naming the rows' records where the fill left them for later; false (with
+    // `error`) when they cannot be read, and they are tried again next time.
+    bool nameRows(QString *error) const;
+    bool namesLater() const { return m_namesLater; }
 
     // Reorders the rows by the texts of `column` in Chinese collation (stable), reading that
     // column of every row; false (with `error`) when it cannot be read.
@@ -82,8 +89,9 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<qint64> m_keys;
-    ListedValues m_listed;
-    std::vector<qint64> m_places; // with m_keys, or empty
+    mutable ListedValues m_listed;
+    mutable std::vector<qint64> m_places; // with m_keys, or empty
+    mutable bool m_namesLater = false;
     std::shared_ptr<const ListRows> m_rows;
     mutable std::vector<Page> m_pages; // the most recently used last
     mutable bool m_failureTold = false;
@@ -141,7 +149,7 @@ public:
     // decodes them, in list order and read in one statement: what a command addresses a record
     // by. Where the fill's query names the columns that name a row's record, they are of the
     // record that the row was filled with, wherever it is now; a row whose record is gone has
-    // no entry, and `gone` gets the values it was listed with, in list order. A list filled with
+    // no entry, and `gone` gets it with the values naming it, in list order. A list filled with
     // texts answers its texts.
     struct StoredRow
     {
@@ -149,7 +157,10 @@ public:
         QVariantList values;
     };
     std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error,
-                                                               QList<QVariantList> *gone = nullptr) const;
+                                                               std::vector<StoredRow> *gone = nullptr) const;
+    // How a gone row of the main list is named to the user: by the ID number it was listed with,
+    // or, where its record went before that was read, by the list's text of it.
+    QString goneIdNumber(const StoredRow &gone) const;
     // The stored ID numbers (behind column 2) of the selected rows, in list order; `gone` gets
     // those the list showed whose records are gone.
     std::optional<QStringList> selectedIdNumbers(QString *error = nullptr, QStringList *gone = nullptr) const;
@@ -179,6 +190,10 @@ signals:
     void readFailed(const QString &error);
 
 protected:
+    // Read the values naming the rows' records where a fill left them for later, after the
+    // first paint of a shown list.
+    void customEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // The selection shows only while the list has the focus; without it the rows keep their bands.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void focusInEvent(QFocusEvent *event) override;
@@ -192,4 +207,6 @@ private:
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorted = false;
+    bool m_paintedSinceFill = false;
+    bool m_nameAfterPaint = false;
 };

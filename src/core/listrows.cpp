@@ -458,7 +458,7 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, ListedValues *lis
     places->clear();
     const bool everyRow = sorting.isEmpty() && m_query.condition.isEmpty();
     int i = 0;
-    if (everyRow && identity.isEmpty()) {
+    if (everyRow) {
         // Every row in stored order. Rowids without gaps, as rows added and none removed leave
         // them, are known from their range.
         SqliteCursor range(db::MainConnection());
@@ -714,6 +714,58 @@ std::optional<QVariantList> TableRows::identitiesWhere(int column, const QVarian
         return std::nullopt;
     }
     return found;
+}
+
+bool TableRows::nameRows(std::span<const qint64> keys, ListedValues *listed, std::vector<qint64> *places,
+                         QString *error) const
+{
+    const QList<int> &identity = m_query.identity;
+    *listed = ListedValues(int(identity.size()));
+    places->assign(keys.size(), -1);
+    if (keys.empty() || identity.isEmpty())
+        return true;
+    QList<int> sources = identity;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    QList<int> identityAt;
+    for (const int k : identity)
+        identityAt.append(int(sources.indexOf(k)));
+    // Through the smaller index that holds them, in its order.
+    SqliteCursor query(db::MainConnection());
+    if (!query.exec(Statement(selectList(sources)), error))
+        return false;
+    const int rowidAt = int(sources.size());
+    const qint64 first = keys.front();
+    const bool contiguous = keys.back() - first + 1 == qint64(keys.size());
+    const Places placeOf(keys);
+    while (query.next()) {
+        const qint64 key = query.int64(rowidAt);
+        std::optional<size_t> place;
+        if (contiguous) {
+            if (key >= first && key - first < qint64(keys.size()))
+                place = size_t(key - first);
+        } else {
+            place = placeOf.of(key);
+        }
+        if (!place)
+            continue;
+        (*places)[*place] = listed->end();
+        for (const int at : identityAt)
+            listed->addStored(query, at);
+    }
+    if (query.failed()) {
+        setError(error, query.errorText());
+        return false;
+    }
+    for (qint64 &place : *places) {
+        if (place < 0) {
+            place = listed->end();
+            for (qsizetype i = 0; i < identity.size(); ++i)
+                listed->add(QVariant());
+        }
+    }
+    listed->squeeze();
+    return true;
 }
 
 bool TableRows::listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,

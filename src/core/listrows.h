@@ -93,6 +93,16 @@ public:
 
     // The columns whose values, listed with each key, name its record; none where the key does.
     virtual QList<int> identity() const { return {}; }
+    // Reads those values for rows whose keys were listed without them.
+    [[nodiscard]] virtual bool nameRows(std::span<const qint64> keys, ListedValues *listed,
+                                        std::vector<qint64> *places, QString *error) const
+    {
+        Q_UNUSED(keys);
+        Q_UNUSED(error);
+        *listed = ListedValues();
+        places->clear();
+        return true;
+    }
     // values() of the records the rows were listed with, `places[i]` being where in `listed` the
     // values naming row i's record are: the row at a key while it still holds them, else the row
     // that does. A row whose record is gone reads as empty.
@@ -169,9 +179,15 @@ public:
     // `sortTexts` gets that cell of each row too. `counted`, when above 0, is the number of rows
     // the query selects, counted just before. Failed: no row could be read; BrokenOff: the read
     // failed after some rows, whose keys are kept.
+    // Where every row is listed in stored order and their rowids have no gaps, the keys are known
+    // without a read, and `places` is left empty: nameRows() reads the values later.
     Walk readKeys(std::vector<qint64> *keys, ListedValues *listed, std::vector<qint64> *places, int sortColumn,
                   std::vector<QString> *sortTexts, qint64 counted, const std::function<void(int)> &afterRow,
                   QString *error) const;
+    // The values naming the records of the rows whose `keys` (ascending) readKeys() answered
+    // without a read; a key that finds no row now is named by Nulls, which name no record.
+    bool nameRows(std::span<const qint64> keys, ListedValues *listed, std::vector<qint64> *places,
+                  QString *error) const override;
 
     bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const override;
     bool column(std::span<const qint64> keys, int column, std::vector<QString> *texts, QString *error) const override;

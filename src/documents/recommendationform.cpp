@@ -171,15 +171,15 @@ void ZJTJ_Click(IMainWindow &main)
     // by the number the list showed (trimmed, as it shows it), and no later row stands in for it.
     QString error;
     const ListControl &lsv = main.lsvMain();
-    QList<QVariantList> gone;
+    std::vector<ListControl::StoredRow> gone;
     const auto stored = lsv.selectedStoredValues({2}, &error, &gone);
     const QList<int> rows = lsv.selectedRows();
     if (!stored)
         main.prompter().inform(error, Icon::Critical);
     else if (!stored->empty() && stored->front().row == rows.value(0))
         CreatMVNContent(main, stored->front().values.constFirst().toString());
-    else if (!gone.isEmpty())
-        main.prompter().message(noRecordMessage(gone.first().value(0).toString().trimmed()), MessageTitle,
+    else if (!gone.empty())
+        main.prompter().message(noRecordMessage(lsv.goneIdNumber(gone.front()).trimmed()), MessageTitle,
                                 Icon::Exclamation, Buttons::Ok);
     main.setMainEnabled(true);
 }
