@@ -119,8 +119,9 @@ public:
     // Replaces the items by the rows of `query`, their cells made by `rules`: reads the rows' keys
     // now, in the query's order, and their cells when they are shown. `total` is the number of
     // rows of `query` as counted just before, or 0 when not counted; `bar` follows the progress
-    // over it after each key. Once a header click has switched sorting on, the rows come sorted.
-    // Selects nothing. Failed: no row could be read and the list is empty; BrokenOff: the read
+    // over it after each key. Once a header click has switched sorting on, the rows come sorted;
+    // where the sort cannot be made (its column unreadable), sorting is switched off, the rows
+    // come in the query's order and readFailed tells why. Selects nothing. Failed: no row could be read and the list is empty; BrokenOff: the read
     // failed after some rows, which the list keeps. Either way `error` holds the database's text.
     FillResult fill(const ListQuery &query, std::shared_ptr<CellRules> rules, QString *error, int total = 0,
                     IProgressSink *bar = nullptr);
@@ -178,7 +179,8 @@ public:
     void setBandColors(const QColor &first, const QColor &second);
 
     // Sorting as the header click does it: a click on the sort column flips the order, a click on
-    // another column sorts it ascending. Before the first click column 0 ascending is the key.
+    // another column sorts it ascending. Before the first click column 0 ascending is the key. A
+    // click whose sort cannot be made keeps the order and the sort in force, and readFailed tells.
     void headerClicked(int column);
     int sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }

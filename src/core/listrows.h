@@ -49,7 +49,6 @@ class ListedValues
 public:
     explicit ListedValues(int width = 0) : m_width(width) {}
     int width() const { return m_width; }
-    bool isEmpty() const { return m_width == 0; }
 
     // Where the next row's values begin; then add() each of them.
     qint64 end() const { return m_bytes.size(); }
@@ -59,9 +58,7 @@ public:
     void squeeze() { m_bytes.squeeze(); }
 
     QVariantList at(qint64 place) const;
-    // Whether `values` (width() of them) are the ones listed at `place`.
-    bool holds(qint64 place, const QVariantList &values) const { return holdsPacked(place, pack(values)); }
-    // The same for values packed once, to be compared with many rows.
+    // Whether `packed` (width() values as pack() packs them) are the ones listed at `place`.
     static QByteArray pack(const QVariantList &values);
     bool holdsPacked(qint64 place, const QByteArray &packed) const;
 
@@ -175,7 +172,7 @@ public:
     enum class Walk { Failed, Complete, BrokenOff };
     // Reads the keys of the selected rows in the query's order, calling `afterRow(i)` after row i
     // (counted from 1), and in the same statement the values naming each row's record into
-    // `listed`, `places` getting where each row's begin. With `sortColumn` at 0 or more,
+    // `listed`, `places` getting where each row's values begin. With `sortColumn` at 0 or more,
     // `sortTexts` gets that cell of each row too. `counted`, when above 0, is the number of rows
     // the query selects, counted just before. Failed: no row could be read; BrokenOff: the read
     // failed after some rows, whose keys are kept.
