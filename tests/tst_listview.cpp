@@ -800,7 +800,9 @@ void tst_listview::listedRecordsAnswer()
     QVERIFY2(n.valid, qPrintable(n.f.error()));
     ListControl &lsv = n.lsv;
     QVERIFY2(n.refresh(conditioned ? Statement(" where MVN_NAME <> ?", {"x"}) : Statement()), qPrintable(n.error));
-    // Any command a user gives comes after the list has shown and read the IDs of its rows.
+    // Every row in stored order is listed without a read; the IDs are read once the list has
+    // shown, which any command a user gives comes after.
+    QCOMPARE(lsv.listModel().namesLater(), !conditioned);
     QTRY_VERIFY(!lsv.listModel().namesLater());
     QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
     for (const QString &change : changes)

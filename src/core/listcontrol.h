@@ -46,8 +46,8 @@ public:
     // or none) tell where in `listed` the values that name each row's record are.
     // With `namesLater`, the rows were listed without those values (keys ascending), and they are
     // read at nameRows().
-    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows, ListedValues &&listed = ListedValues(),
-                 std::vector<qint64> &&places = {}, bool namesLater = false);
+    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows,
+                 ListedValues &&listed = ListedValues(), std::vector<qint64> &&places = {}, bool namesLater = false);
     // Appends rows given as texts; a row shorter than the columns reads as empty texts.
     void appendRows(std::vector<QStringList> &&rows);
     QString cell(int row, int column) const;
@@ -121,8 +121,9 @@ public:
     // rows of `query` as counted just before, or 0 when not counted; `bar` follows the progress
     // over it after each key. Once a header click has switched sorting on, the rows come sorted;
     // where the sort cannot be made (its column unreadable), sorting is switched off, the rows
-    // come in the query's order and readFailed tells why. Selects nothing. Failed: no row could be read and the list is empty; BrokenOff: the read
-    // failed after some rows, which the list keeps. Either way `error` holds the database's text.
+    // come in the query's order and readFailed tells why. Selects nothing. Failed: no row could be
+    // read and the list is empty; BrokenOff: the read failed after some rows, which the list
+    // keeps. Either way `error` holds the database's text.
     FillResult fill(const ListQuery &query, std::shared_ptr<CellRules> rules, QString *error, int total = 0,
                     IProgressSink *bar = nullptr);
 
