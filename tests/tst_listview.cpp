@@ -163,6 +163,7 @@ private slots:
     void manyRowsReadByWalking();
     void listedRecordsAnswer_data();
     void listedRecordsAnswer();
+    void recordsNamedBySeveralColumns();
     void emptyListAnswersNothing();
     void typeAheadSearch();
     void readBreakingOffIsTold();
@@ -856,6 +857,44 @@ void tst_listview::listedRecordsAnswer()
     for (qsizetype i = 0; i < gone.size(); ++i)
         sorted.prepend(QString());
     QCOMPARE(columnTexts(lsv, 2), sorted);
+}
+
+// Rows whose records are named by two columns, one of them Null or empty: a Null and an empty
+// value name different records, and each row answers its own.
+void tst_listview::recordsNamedBySeveralColumns()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.exec("insert into BackUp (rowid, MVN_IDCARD, DelDate) values (1, 'X', NULL), (2, 'X', ''), "
+                   "(3, 'Y', '2024-03-01 10:00:00')"));
+    struct Plain : CellRules
+    {
+        QString cell(int column, const QVariantList &values) const override { return values.at(column).toString(); }
+    };
+    ListControl lsv;
+    lsv.addColumnHeader("ID", 1000);
+    lsv.addColumnHeader("DelDate", 1000);
+    ListQuery query{"BackUp", {"MVN_IDCARD", "DelDate"}, Statement(" where MVN_IDCARD <> ?", {"none"})};
+    query.identity = {0, 1};
+    QString error;
+    QCOMPARE(lsv.fill(query, std::make_shared<Plain>(), &error), ListControl::FillResult::Complete);
+    // The Null one goes and another entry takes its rowid; the empty one is made again elsewhere.
+    QVERIFY(f.exec("delete from BackUp where rowid in (1, 2)"));
+    QVERIFY(f.exec("insert into BackUp (rowid, MVN_IDCARD, DelDate) values (1, 'Z', NULL), (9, 'X', '')"));
+
+    lsv.selectAll();
+    std::vector<ListControl::StoredRow> gone;
+    const auto stored = lsv.selectedStoredValues({0, 1}, &error, &gone);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(int(stored->size()), 2);
+    QCOMPARE(stored->at(0).row, 1);
+    QCOMPARE(stored->at(0).values, (QVariantList{"X", ""}));
+    QVERIFY(!stored->at(0).values.at(1).isNull());
+    QCOMPARE(stored->at(1).values, (QVariantList{"Y", "2024-03-01 10:00:00"}));
+    QCOMPARE(int(gone.size()), 1);
+    QCOMPARE(gone.front().row, 0);
+    QCOMPARE(gone.front().values.at(0), QVariant("X"));
+    QVERIFY(gone.front().values.at(1).isNull());
 }
 
 void tst_listview::emptyListAnswersNothing()
