@@ -6,6 +6,7 @@
 #include "support/scriptedprompter.h"
 
 #include "core/appstate.h"
+#include "core/clslistview.h"
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/photomoves.h"
@@ -215,6 +216,8 @@ private slots:
     void exportFailures_data();
     void exportFailures();
     void failedExportInAFolderThatWasThere();
+    void exportOfGoneRecords_data();
+    void exportOfGoneRecords();
 
     // Import
     void importFileChoice();
@@ -565,6 +568,41 @@ void tst_exchange::failedExportInAFolderThatWasThere()
     QCOMPARE(QDir(out("G")).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{"own.txt"});
     QVERIFY(prompter.verifyDone());
+}
+
+void tst_exchange::exportOfGoneRecords_data()
+{
+    QTest::addColumn<QStringList>("removed");
+    QTest::newRow("one of two") << QStringList{IdA};
+    QTest::newRow("every one") << QStringList{IdA, IdB};
+}
+
+// Selected rows whose records another program removed after the list was filled are told as
+// missing by their IDs, never passed over as a success.
+void tst_exchange::exportOfGoneRecords()
+{
+    QFETCH(QStringList, removed);
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "张伟"}}));
+    QVERIFY(f.addSpecialist(IdB, {{"MVN_NAME", "李娜"}}));
+    ScriptedPrompter prompter;
+    Main main(prompter);
+    QString error;
+    QVERIFY2(clsListview(main).RefreshListview(main.lsvMain(), {}, &error), qPrintable(error));
+    QTRY_VERIFY(!main.lsvMain().listModel().namesLater()); // as before any command a user gives
+    main.lsvMain().selectAll();
+    for (const QString &id : removed)
+        QVERIFY(f.exec("delete from mavren where MVN_IDCARD = ?", {id}));
+
+    prompter.answer(Answer::Yes).answerFile(out("G.mdb"));
+    exchange::Data_Out(main);
+    QStringList missing;
+    for (const QString &id : removed)
+        missing.append(id + QStringLiteral("：主数据库中已没有这条记录"));
+    QCOMPARE(prompter.lastText(), QStringLiteral("数据导出未能全部完成：\n") + missing.join('\n'));
+    QCOMPARE(prompter.shown().last().icon, Icon::Exclamation);
+    Side exchange(out("G/G.mdb"));
+    QCOMPARE(exchange.rows("select MVN_IDCARD from mavren").size(), 2 - removed.size());
 }
 
 // ---------------------------------------------------------------- import

@@ -161,9 +161,13 @@ private slots:
     void storedValuesOfSelection();
     void manyRowsReadByWalking_data();
     void manyRowsReadByWalking();
+    void listedRecordsAnswer_data();
+    void listedRecordsAnswer();
+    void recordsNamedBySeveralColumns();
     void emptyListAnswersNothing();
     void typeAheadSearch();
     void readBreakingOffIsTold();
+    void failedSortNotInForce();
 };
 
 void tst_listview::cellRules_data()
@@ -750,6 +754,153 @@ void tst_listview::manyRowsReadByWalking()
     QCOMPARE(lsv.selectedIdNumbers(&error).value_or(QStringList{"failed: " + error}), sorted);
 }
 
+void tst_listview::listedRecordsAnswer_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("changes");
+    QTest::addColumn<QStringList>("gone");
+    QTest::addColumn<QString>("name"); // of ID150's record, when it is answered
+    QTest::addColumn<QStringList>("shown"); // ID150's row, read after the change
+    QTest::addColumn<bool>("conditioned");  // the fill reads the IDs, else the next turn of the event loop
+    const QString remove = "delete from mavren where MVN_IDCARD = 'ID150 '";
+    const QStringList reused{remove, "insert into mavren (rowid, MVN_IDCARD, MVN_NAME, CODE_01_ID) "
+                                     "values (150, 'NEW', '新人', 1)"};
+    const QStringList madeAgain{remove, "insert into mavren (MVN_IDCARD, MVN_NAME, CODE_01_ID) "
+                                        "values ('ID150 ', '又一个', 1)"};
+    const QStringList exchanged{"update mavren set rowid = 900000 where rowid = 150",
+                                "update mavren set rowid = 150 where rowid = 151",
+                                "update mavren set rowid = 151 where rowid = 900000",
+                                "update mavren set MVN_NAME = '换过' where MVN_IDCARD = 'ID150 '"};
+    // Below 4096 rows the keys are sought one by one, from there on the list's query is walked.
+    for (const int count : {300, 5000}) {
+        for (const bool conditioned : {false, true}) {
+            const QByteArray size =
+                "(" + QByteArray::number(count) + " rows" + (conditioned ? ", a condition)" : ")");
+            const QStringList empty{"", "", ""};
+            QTest::newRow("rowid given again " + size)
+                << count << reused << QStringList{"ID150 "} << QString() << empty << conditioned;
+            QTest::newRow("record made again " + size) << count << madeAgain << QStringList() << "又一个"
+                                                       << QStringList{"又一个", "男", "ID150"} << conditioned;
+            QTest::newRow("rowids exchanged " + size) << count << exchanged << QStringList() << "换过"
+                                                      << QStringList{"换过", "女", "ID150"} << conditioned;
+            QTest::newRow("removed " + size)
+                << count << QStringList{remove} << QStringList{"ID150 "} << QString() << empty << conditioned;
+        }
+    }
+}
+
+// Another program changes the table between the fill and a command: the selection answers the
+// records whose IDs the list was filled with, wherever their rowids are now, and rows read later
+// show them; a record another program inserted under a listed row's rowid is never answered nor
+// shown, and a listed record that is gone is named by the ID it was listed with.
+void tst_listview::listedRecordsAnswer()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, changes);
+    QFETCH(QStringList, gone);
+    QFETCH(QString, name);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, conditioned);
+    Numbered n(count);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(conditioned ? Statement(" where MVN_NAME <> ?", {"x"}) : Statement()), qPrintable(n.error));
+    // Every row in stored order is listed without a read; the IDs are read once the list has
+    // shown, which any command a user gives comes after.
+    QCOMPARE(lsv.listModel().namesLater(), !conditioned);
+    QTRY_VERIFY(!lsv.listModel().namesLater());
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
+    for (const QString &change : changes)
+        QVERIFY2(n.f.exec(change), qPrintable(change));
+    // Rows read after the change show the records they were listed with.
+    QCOMPARE(rowTexts(lsv, 149), shown);
+    QCOMPARE(rowTexts(lsv, 150), (QStringList{"专家151", "男", "ID151"}));
+
+    QStringList listed;
+    for (int i = 1; i <= count; ++i)
+        listed.append(QStringLiteral("ID%1 ").arg(i, 3, 10, QLatin1Char('0')));
+    QStringList answered = listed;
+    for (const QString &id : gone)
+        answered.removeOne(id);
+    QString error;
+    QStringList told{"not asked"};
+    lsv.selectAll();
+    QCOMPARE(lsv.selectedIdNumbers(&error, &told).value_or(QStringList{"failed: " + error}), answered);
+    QCOMPARE(told, gone);
+
+    // The values of the listed record, not of the row at its rowid.
+    lsv.clearSelection();
+    lsv.setRowsSelected(148, 3, true);
+    std::vector<ListControl::StoredRow> goneRows;
+    const auto values = lsv.selectedStoredValues({2, 0}, &error, &goneRows);
+    QVERIFY2(values, qPrintable(error));
+    QVariantList names;
+    for (const ListControl::StoredRow &row : *values)
+        names.append(row.values);
+    QVariantList expected{"ID149 ", "专家149"};
+    if (!name.isEmpty())
+        expected << "ID150 " << name;
+    expected << "ID151 " << "专家151";
+    QCOMPARE(names, expected);
+    QCOMPARE(qsizetype(goneRows.size()), gone.size());
+    if (!gone.isEmpty())
+        QCOMPARE(goneRows.front().row, 149);
+
+    // A row is found by the record it was filled with.
+    QCOMPARE(lsv.rowsWithStoredValue(2, "ID150 "),
+             std::optional<QList<int>>(name.isEmpty() ? QList<int>() : QList<int>{149}));
+    QCOMPARE(lsv.rowsWithStoredValue(2, "ID151 "), std::optional<QList<int>>(QList<int>{150}));
+    QCOMPARE(lsv.rowsWithStoredValue(2, "NEW"), std::optional<QList<int>>(QList<int>{}));
+
+    // A sort orders the rows by the records they were listed with; a gone one's is empty.
+    lsv.headerClicked(2);
+    QStringList sorted;
+    for (const QString &id : answered)
+        sorted.append(id.trimmed());
+    std::sort(sorted.begin(), sorted.end());
+    for (qsizetype i = 0; i < gone.size(); ++i)
+        sorted.prepend(QString());
+    QCOMPARE(columnTexts(lsv, 2), sorted);
+}
+
+// Rows whose records are named by two columns, one of them Null or empty: a Null and an empty
+// value name different records, and each row answers its own.
+void tst_listview::recordsNamedBySeveralColumns()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.exec("insert into BackUp (rowid, MVN_IDCARD, DelDate) values (1, 'X', NULL), (2, 'X', ''), "
+                   "(3, 'Y', '2024-03-01 10:00:00')"));
+    struct Plain : CellRules
+    {
+        QString cell(int column, const QVariantList &values) const override { return values.at(column).toString(); }
+    };
+    ListControl lsv;
+    lsv.addColumnHeader("ID", 1000);
+    lsv.addColumnHeader("DelDate", 1000);
+    ListQuery query{"BackUp", {"MVN_IDCARD", "DelDate"}, Statement(" where MVN_IDCARD <> ?", {"none"})};
+    query.identity = {0, 1};
+    QString error;
+    QCOMPARE(lsv.fill(query, std::make_shared<Plain>(), &error), ListControl::FillResult::Complete);
+    // The Null one goes and another entry takes its rowid; the empty one is made again elsewhere.
+    QVERIFY(f.exec("delete from BackUp where rowid in (1, 2)"));
+    QVERIFY(f.exec("insert into BackUp (rowid, MVN_IDCARD, DelDate) values (1, 'Z', NULL), (9, 'X', '')"));
+
+    lsv.selectAll();
+    std::vector<ListControl::StoredRow> gone;
+    const auto stored = lsv.selectedStoredValues({0, 1}, &error, &gone);
+    QVERIFY2(stored, qPrintable(error));
+    QCOMPARE(int(stored->size()), 2);
+    QCOMPARE(stored->at(0).row, 1);
+    QCOMPARE(stored->at(0).values, (QVariantList{"X", ""}));
+    QVERIFY(!stored->at(0).values.at(1).isNull());
+    QCOMPARE(stored->at(1).values, (QVariantList{"Y", "2024-03-01 10:00:00"}));
+    QCOMPARE(int(gone.size()), 1);
+    QCOMPARE(gone.front().row, 0);
+    QCOMPARE(gone.front().values.at(0), QVariant("X"));
+    QVERIFY(gone.front().values.at(1).isNull());
+}
+
 void tst_listview::emptyListAnswersNothing()
 {
     Numbered n(0);
@@ -796,26 +947,26 @@ void tst_listview::readBreakingOffIsTold()
     if (!f.value("select count(*) from pragma_module_list where name = 'dbstat'").toBool())
         QSKIP("SQLite without dbstat");
     RecordingMain &main = n.main;
-    ListControl &sorted = n.lsv;
     QString error;
-    QVERIFY2(n.refresh(), qPrintable(n.error));
-    sorted.headerClicked(2); // sorted by the ID: a rebuild reads that column from the table
     ListControl bin;
     QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
     bin.headerClicked(2);
     QVERIFY(damageMiddleOf(f, "mavren"));
     QVERIFY(damageMiddleOf(f, "BackUp"));
 
+    // Counted through the ID's index, walked on the table: the walk breaks off at the damage.
+    ListControl &walked = n.lsv;
     main.progress.values.clear();
-    QVERIFY(!clsListview(main).RefreshListview(sorted, {}, &error));
+    const Statement condition(" where MVN_IDCARD >= ?", {"ID"});
+    QVERIFY(!clsListview(main).RefreshListview(walked, condition, &error));
     QVERIFY2(error.contains("malformed"), qPrintable(error));
-    const int kept = sorted.itemCount();
+    const int kept = walked.itemCount();
     QVERIFY2(error.startsWith(QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录").arg(kept)),
              qPrintable(error));
     QVERIFY(kept > 0 && kept < 2000);
     QCOMPARE(main.statusText(), QStringLiteral("共%1个专家").arg(kept));
     QCOMPARE(main.progress.values.last(), 0.0);
-    QCOMPARE(rowTexts(sorted, 0), (QStringList{"专家1", "男", "ID001"}));
+    QCOMPARE(rowTexts(walked, 0), (QStringList{"专家1", "男", "ID001"}));
 
     // Unsorted, every row's key is known without the damaged page; the rows on it tell when they
     // are read.
@@ -835,11 +986,59 @@ void tst_listview::readBreakingOffIsTold()
     QCOMPARE(lsv.itemCount(), 0);
     QCOMPARE(main.statusText(), QStringLiteral("kept"));
 
-    QVERIFY(!clsListview(main).RefreshBackUpListview(bin, {}, &error));
-    QVERIFY2(error.contains("malformed"), qPrintable(error));
-    QVERIFY(bin.itemCount() > 0 && bin.itemCount() < 2000);
-    QVERIFY2(error.startsWith(QStringLiteral("读取数据库时出错，列表只列出了已读出的%1条记录").arg(bin.itemCount())),
-             qPrintable(error));
+    // The bin, sorted before the damage, comes whole in stored order: its sort cannot be made.
+    QSignalSpy binFailed(&bin, &ListControl::readFailed);
+    QVERIFY2(clsListview(main).RefreshBackUpListview(bin, {}, &error), qPrintable(error));
+    QCOMPARE(bin.itemCount(), 2000);
+    QVERIFY(!bin.isSorted());
+    QCOMPARE(binFailed.size(), 1);
+}
+
+// A sort that cannot be made on a damaged table is not in force: a header click keeps the order
+// and the sort that were in force; a rebuild that cannot sort lists every row in stored order
+// without the arrow and tells it, and later rebuilds are unsorted.
+void tst_listview::failedSortNotInForce()
+{
+    Numbered n(2000);
+    QVERIFY2(n.valid, qPrintable(n.f.error()));
+    const Fixture &f = n.f;
+    QVERIFY(f.exec("update mavren set MVN_COMPANY = printf('%.200c', '所')"));
+    if (!f.value("select count(*) from pragma_module_list where name = 'dbstat'").toBool())
+        QSKIP("SQLite without dbstat");
+    ListControl &lsv = n.lsv;
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    lsv.headerClicked(2);
+    lsv.headerClicked(2); // descending by the ID's text
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID999"));
+    QVERIFY(damageMiddleOf(f, "mavren"));
+
+    QSignalSpy failed(&lsv, &ListControl::readFailed);
+    lsv.headerClicked(1);
+    QCOMPARE(failed.size(), 1);
+    QVERIFY2(failed.last().first().toString().contains("malformed"), qPrintable(failed.last().first().toString()));
+    QVERIFY(lsv.isSorted());
+    QCOMPARE(lsv.sortKey(), 2);
+    QCOMPARE(lsv.sortOrder(), Qt::DescendingOrder);
+    QVERIFY(lsv.header()->isSortIndicatorShown());
+    QCOMPARE(lsv.header()->sortIndicatorSection(), 2);
+    QCOMPARE(lsv.header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID999"));
+
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QCOMPARE(lsv.itemCount(), 2000);
+    QVERIFY(!lsv.isSorted());
+    QVERIFY(!lsv.header()->isSortIndicatorShown());
+    QCOMPARE(failed.size(), 2);
+    const QString told = failed.last().first().toString();
+    QVERIFY2(told.startsWith(QStringLiteral("列表未能排序")) && told.contains("malformed"), qPrintable(told));
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
+    QCOMPARE(lsv.itemText(1999, 2), QStringLiteral("ID2000"));
+
+    QVERIFY2(n.refresh(), qPrintable(n.error));
+    QCOMPARE(lsv.itemCount(), 2000);
+    QVERIFY(!lsv.header()->isSortIndicatorShown());
+    QCOMPARE(failed.size(), 2);
+    QCOMPARE(lsv.itemText(0, 2), QStringLiteral("ID001"));
 }
 
 QTEST_MAIN(tst_listview)

@@ -1,4 +1,5 @@
 // The main window: its commands, list, sorting, enabled state and exit.
+#include "support/docxbuild.h"
 #include "support/fixture.h"
 #include "support/scriptedprompter.h"
 
@@ -8,11 +9,13 @@
 #include "core/listcontrol.h"
 #include "core/mdlmain.h"
 #include "core/progress.h"
+#include "documents/recommendationform.h"
 #include "mainwindow/frmain.h"
 #include "mainwindow/frmchoosecolumn.h"
 #include "mainwindow/frmsearch.h"
 #include "records/frmbackup.h"
 #include "records/frmmavreninfo.h"
+#include "panels/panelcommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +28,10 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -77,6 +83,8 @@ private slots:
     void listsSpecialists();
     void recordCommands();
     void binCommands();
+    void commandsActOnListedRecord_data();
+    void commandsActOnListedRecord();
     void sortByHeader();
     void listFillsWindow_data();
     void listFillsWindow();
@@ -343,6 +351,119 @@ void tst_mainwindow::binCommands()
     QVERIFY(!main.isEnabled());
     bin->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(main.isEnabled());
+}
+
+void tst_mainwindow::commandsActOnListedRecord_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("reused");
+    for (const char *command : {"Cmd_DELETE", "Cmd_EDIT", "XGSFZH", "Command1", "ZJTJ", "Cmd_DC"}) {
+        QTest::newRow(QByteArray(command) + ", rowid given to another record") << command << true;
+        QTest::newRow(QByteArray(command) + ", record made again") << command << false;
+    }
+}
+
+// Between the fill and a command another program removes the listed 田海 and inserts 新人, to whom
+// SQLite gives 田海's rowid; or makes 田海 again under a new rowid. Each command acts on the
+// record whose ID the list showed: the gone 田海 is told by his ID and 新人 is left alone; the
+// 田海 made again is acted on.
+void tst_mainwindow::commandsActOnListedRecord()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, reused);
+    const QString tian = QStringLiteral("110101198001010011"), other = QStringLiteral("110101198001010029"),
+                  stranger = QStringLiteral("11010119800101003X"), renamed = QStringLiteral("110101198001010045");
+    Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(other, {{"MVN_NAME", "李娜"}}));
+    QVERIFY(f.addSpecialist(tian, {{"MVN_NAME", "田海"}}));
+    QString error;
+    QVERIFY2(testdocx::installTemplate(f.root(), QStringLiteral("ZJTJ"), &error), qPrintable(error));
+    QTemporaryDir out;
+    ScriptedPrompter prompter;
+    frmain main(prompter);
+    ListControl &lsv = main.lsvMain();
+    QTRY_VERIFY(!lsv.listModel().namesLater()); // as before any command a user gives
+    QCOMPARE(lsv.itemText(1, 0), QStringLiteral("田海")); // what the user sees
+    lsv.clearSelection();
+    lsv.setCurrentItem(1);
+    lsv.setItemSelected(1, true);
+
+    const QVariant rowid = f.value("select rowid from mavren where MVN_IDCARD = ?", {tian});
+    QVERIFY(f.exec("delete from mavren where MVN_IDCARD = ?", {tian}));
+    if (reused) {
+        QVERIFY(f.addSpecialist(stranger, {{"MVN_NAME", "新人"}}));
+        QCOMPARE(f.value("select rowid from mavren where MVN_IDCARD = ?", {stranger}), rowid);
+    } else {
+        QVERIFY(f.addSpecialist(tian, {{"MVN_NAME", "田海"}, {"MVN_COMPANY", "又建的"}}));
+        QVERIFY(f.exec("update mavren set rowid = 100 where MVN_IDCARD = ?", {tian}));
+    }
+    const auto count = [&](const QString &sql, const QVariantList &values = {}) { return f.value(sql, values).toInt(); };
+    const QVariantList both{tian, stranger};
+
+    if (command == "Cmd_DELETE") {
+        prompter.answer(Answer::Yes);
+        main.findChild<QPushButton *>(command)->click();
+        QCOMPARE(prompter.texts().first(), QStringLiteral("是否要删除所选的 '田海' 等( 1 )个专家？"));
+        QCOMPARE(prompter.lastText(), reused ? QStringLiteral("以下选中的专家已不存在，没有删除：") + tian
+                                             : QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+        QCOMPARE(count("select count(*) from BackUp where MVN_IDCARD in (?, ?)", both), reused ? 0 : 1);
+        QCOMPARE(count("select count(*) from BackUp where MVN_COMPANY = '又建的'"), reused ? 0 : 1);
+        QCOMPARE(count("select count(*) from mavren where MVN_IDCARD in (?, ?)", both), reused ? 1 : 0);
+    } else if (command == "Cmd_EDIT") {
+        main.findChild<QPushButton *>(command)->click();
+        auto *form = shownWindow<frmMavrenInfo>();
+        if (reused) {
+            QVERIFY(!form);
+            QCOMPARE(prompter.texts(), QStringList{"数据库中没有身份证号为" + tian + "的专家记录，无法打开。"});
+        } else {
+            QVERIFY(form);
+            QCOMPARE(form->storedKey(), tian);
+            QCOMPARE(form->text(1), QStringLiteral("田海"));
+            form->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    } else if (command == "XGSFZH") {
+        if (!reused)
+            prompter.answerInput(renamed);
+        main.findChild<QAction *>(command)->trigger();
+        if (reused)
+            QCOMPARE(prompter.texts(), QStringList{"数据库中没有身份证号为（" + tian + "）的专家，身份证号没有修改！"});
+        QCOMPARE(count("select count(*) from mavren where MVN_IDCARD = ? and MVN_NAME = '田海'", {renamed}),
+                 reused ? 0 : 1);
+        QCOMPARE(count("select count(*) from mavren where MVN_IDCARD = ?", {stranger}), reused ? 1 : 0);
+    } else if (command == "Command1") {
+        main.findChild<QPushButton *>(command)->click();
+        QCOMPARE(prompter.lastText(), reused ? "你所选择的专家添加完毕！\n以下专家已不在数据库中，没有添加：\n" + tian
+                                             : QStringLiteral("你所选择的专家添加完毕！"));
+        QCOMPARE(count("select count(*) from selectedmvn"), reused ? 0 : 1);
+        QCOMPARE(count("select count(*) from selectedmvn where MVN_IDCARD = ?", {tian}), reused ? 0 : 1);
+        panels::closePanelWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } else if (command == "ZJTJ") {
+        const QString document = out.filePath("tj.docx");
+        if (!reused)
+            prompter.answerFile(document);
+        main.findChild<QAction *>(command)->trigger();
+        QCOMPARE(prompter.lastText(), reused ? "数据库中没有身份证号为" + tian + "的专家记录，无法生成专家推荐表。"
+                                             : documents::RecommendationDone);
+        QCOMPARE(QFileInfo::exists(document), !reused);
+    } else if (command == "Cmd_DC") {
+        prompter.answer(Answer::Yes).answerFile(out.filePath("Data.mdb"));
+        main.findChild<QPushButton *>(command)->click();
+        QCOMPARE(prompter.lastText(), reused ? "数据导出未能全部完成：\n" + tian + "：主数据库中已没有这条记录"
+                                             : QStringLiteral("数据导出成功"));
+        {
+            QSqlDatabase exchange = QSqlDatabase::addDatabase("QSQLITE", "exported");
+            exchange.setDatabaseName(out.filePath("Data/Data.mdb"));
+            QVERIFY(exchange.open());
+            QSqlQuery query(exchange);
+            QVERIFY(query.exec("select group_concat(MVN_IDCARD || '/' || MVN_COMPANY) from mavren") && query.next());
+            QCOMPARE(query.value(0).toString(), reused ? QString() : tian + "/又建的");
+        }
+        QSqlDatabase::removeDatabase("exported");
+    }
+    QVERIFY(prompter.verifyDone());
     QVERIFY(main.isEnabled());
 }
 

@@ -98,6 +98,8 @@ private slots:
     void restoreThenDeleteAgain();
     void nullAndEmptyDeletionTimes();
     void purgeOfVanishedEntryTold();
+    void reusedRowidNamesNoOtherEntry_data();
+    void reusedRowidNamesNoOtherEntry();
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
 
@@ -675,6 +677,45 @@ void tst_recyclebin::purgeOfVanishedEntryTold()
              QStringLiteral("已经从回收站删除了（ 1 ）个专家的数据。\n已不在回收站中：") + idOf(1));
     QCOMPARE(f.value("select group_concat(MVN_NAME) from BackUp").toString(), QStringLiteral("新"));
     QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+    bin->close();
+}
+
+void tst_recyclebin::reusedRowidNamesNoOtherEntry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("restore") << "Command1"
+                             << "已经恢复了（ 0 ）个专家的数据，另有（ 1 ）个选中的专家已不在回收站中，没有恢复！\n";
+    QTest::newRow("purge") << "Command3" << "已经从回收站删除了（ 0 ）个专家的数据。\n已不在回收站中：";
+}
+
+// Another program deletes a listed entry and writes an entry of another ID under its rowid: the
+// command tells the listed entry as gone and leaves the stranger alone.
+void tst_recyclebin::reusedRowidNamesNoOtherEntry()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, told);
+    Fixture f;
+    QVERIFY(addBinEntry(f, idOf(1), FixedDelDate, QStringLiteral("甲")));
+    QVERIFY(addBinEntry(f, idOf(2), FixedDelDate, QStringLiteral("乙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(3)));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    QTRY_VERIFY(!bin->LsvMain->listModel().namesLater()); // as before any command a user gives
+    const QVariant rowid = f.value("select rowid from BackUp where MVN_IDCARD=?", {idOf(1)});
+    QVERIFY(f.exec("delete from BackUp where MVN_IDCARD=?", {idOf(1)}));
+    QVERIFY(f.exec("insert into BackUp (rowid, MVN_IDCARD, MVN_NAME, DelDate) values (?, ?, '生人', ?)",
+                   {rowid, idOf(3), FixedDelDate}));
+
+    selectOnly(*bin->LsvMain, {0});
+    if (command == "Command3")
+        prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>(command), Qt::LeftButton);
+    QCOMPARE(prompter.lastText(), told + idOf(1));
+    QCOMPARE(f.value("select count(*) from BackUp where MVN_IDCARD=?", {idOf(3)}).toInt(), 1);
+    QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
+    QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(3))));
     bin->close();
 }
 

@@ -17,6 +17,9 @@
 
 namespace {
 
+// The main list's column of the ID number.
+constexpr int IdColumn = 2;
+
 const QString MainCatalogue = QStringLiteral(
     "select field_name,field_lenth,field_relate,field_isshow from field where field_isshow=1 order by orderby,ID");
 const QString BackUpCatalogue = QStringLiteral("select field_name,field_lenth,field_relate,field_isshow from field "
@@ -233,7 +236,11 @@ bool clsListview::RefreshListview(ListControl &lsv, const Statement &SqlSelect, 
     const auto selectList = addCatalogueColumns(lsv, MainCatalogue, error);
     if (!selectList)
         return false;
-    const ListQuery query{QStringLiteral("MAVREN"), *selectList, SqlSelect};
+    // The ID number (its third column) names a row's record: commands act on the records whose
+    // numbers the list showed, wherever their rowids are now.
+    ListQuery query{QStringLiteral("MAVREN"), *selectList, SqlSelect};
+    if (selectList->size() > IdColumn)
+        query.identity = {IdColumn};
     const auto total = dbRecord::GetRSCount(query.rowQuery(), error);
     if (!total)
         return false;
@@ -297,7 +304,11 @@ bool clsListview::RefreshBackUpListview(ListControl &lsv, const Statement &SqlSe
         return false;
     lsv.addColumnHeader(QStringLiteral("删除时间"), 3500);
     selectList->append(QStringLiteral("DelDate"));
-    const ListQuery query{QStringLiteral("BackUp"), *selectList, SqlSelect};
+    // An entry is its ID number and deletion time, the last column: the bin's commands act on
+    // the entries the list showed, wherever their rowids are now.
+    ListQuery query{QStringLiteral("BackUp"), *selectList, SqlSelect};
+    if (selectList->size() > IdColumn + 1)
+        query.identity = {IdColumn, int(selectList->size()) - 1};
     const auto total = dbRecord::GetRSCount(query.rowQuery(), error);
     if (!total)
         return false;

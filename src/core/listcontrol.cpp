@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QCoreApplication>
+#include <QEvent>
 #include <algorithm>
 #include <numeric>
 
@@ -18,6 +20,9 @@ constexpr int PageRows = 64;
 constexpr size_t KeptPages = 32;
 // Rows whose searched column is read together by the type-ahead search.
 constexpr int SearchRows = 2048;
+
+// Posted after a fill that left the values naming its rows' records for later.
+const QEvent::Type NameRowsEvent = QEvent::Type(QEvent::registerEventType());
 
 std::span<const qint64> slice(const std::vector<qint64> &keys, int first, int count)
 {
@@ -69,6 +74,11 @@ QModelIndexList ListModel::match(const QModelIndex &start, int role, const QVari
         || start.parent().isValid() || !m_rows)
         return QAbstractTableModel::match(start, role, value, hits, flags);
 
+    QString namingError;
+    if (!nameRows(&namingError)) {
+        emit const_cast<ListModel *>(this)->readFailed(namingError);
+        return {};
+    }
     const QString wanted = value.toString();
     const Qt::CaseSensitivity cs = flags & Qt::MatchCaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     auto matches = [&](const QString &text) {
@@ -91,7 +101,9 @@ QModelIndexList ListModel::match(const QModelIndex &start, int role, const QVari
         for (int block = first; block < end; block += SearchRows) {
             const int count = std::min(SearchRows, end - block);
             QString error;
-            if (!m_rows->column(slice(m_keys, block, count), column, &texts, &error)) {
+            const std::span<const qint64> places =
+                m_places.empty() ? std::span<const qint64>() : slice(m_places, block, count);
+            if (!m_rows->listedColumn(slice(m_keys, block, count), m_listed, places, column, &texts, &error)) {
                 emit const_cast<ListModel *>(this)->readFailed(error);
                 return true;
             }
@@ -129,6 +141,10 @@ void ListModel::clearRows()
     beginResetModel();
     m_keys.clear();
     m_keys.shrink_to_fit();
+    m_listed = ListedValues();
+    m_places.clear();
+    m_places.shrink_to_fit();
+    m_namesLater = false;
     m_rows.reset();
     dropPages();
     endResetModel();
@@ -142,10 +158,18 @@ void ListModel::addColumn(const QString &caption, int widthTwips)
     endInsertColumns();
 }
 
-void ListModel::setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows)
+void ListModel::setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows, ListedValues &&listed,
+                        std::vector<qint64> &&places, bool namesLater)
 {
     beginResetModel();
     m_keys = std::move(keys);
+    m_listed = std::move(listed);
+    m_places = std::move(places);
+    m_namesLater = namesLater && !m_keys.empty();
+    if (m_places.size() != m_keys.size() || m_namesLater) {
+        m_listed = ListedValues();
+        m_places.clear();
+    }
     m_rows = std::move(rows);
     dropPages();
     m_failureTold = false;
@@ -161,6 +185,9 @@ void ListModel::appendRows(std::vector<QStringList> &&rows)
     if (!texts) {
         // Rows given as texts follow rows given as texts only.
         clearRows();
+        m_listed = ListedValues();
+        m_places.clear();
+        m_namesLater = false;
         texts = std::make_shared<TextRows>();
         m_rows = texts;
     }
@@ -186,7 +213,10 @@ const ListModel::Page &ListModel::page(int number) const
     const int count = std::min(PageRows, rowCount() - first);
     Page read{number, {}};
     QString error;
-    if (!m_rows || !m_rows->cells(slice(m_keys, first, count), &read.rows, &error)) {
+    // The cells of the records the rows were listed with, wherever their rowids are now.
+    const std::span<const qint64> places =
+        m_places.empty() ? std::span<const qint64>() : slice(m_places, first, count);
+    if (!m_rows || !m_rows->listedCells(slice(m_keys, first, count), m_listed, places, &read.rows, &error)) {
         read.rows.assign(size_t(count), QStringList());
         if (m_rows && !m_failureTold) {
             m_failureTold = true;
@@ -220,6 +250,35 @@ std::vector<qint64> ListModel::keysOf(const QList<int> &rows) const
             keys.push_back(m_keys[size_t(row)]);
     }
     return keys;
+}
+
+bool ListModel::nameRows(QString *error) const
+{
+    if (!m_namesLater || !m_rows)
+        return true;
+    ListedValues listed;
+    std::vector<qint64> places;
+    if (!m_rows->nameRows(m_keys, &listed, &places, error))
+        return false;
+    m_namesLater = false;
+    if (places.size() == m_keys.size()) {
+        m_listed = std::move(listed);
+        m_places = std::move(places);
+    }
+    return true;
+}
+
+std::vector<qint64> ListModel::placesOf(const QList<int> &rows) const
+{
+    std::vector<qint64> places;
+    if (m_places.empty())
+        return places;
+    places.reserve(size_t(rows.size()));
+    for (const int row : rows) {
+        if (row >= 0 && row < rowCount())
+            places.push_back(m_places[size_t(row)]);
+    }
+    return places;
 }
 
 std::vector<int> ListModel::sortedOrder(const std::vector<QString> &texts, Qt::SortOrder order)
@@ -273,8 +332,11 @@ bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
 {
     if (!m_rows || m_keys.empty())
         return true;
+    // The keys are about to leave the order the names are read in.
+    if (!nameRows(error))
+        return false;
     std::vector<QString> texts;
-    if (!m_rows->column(m_keys, column, &texts, error))
+    if (!m_rows->listedColumn(m_keys, m_listed, m_places, column, &texts, error))
         return false;
     const std::vector<int> permutation = sortedOrder(texts, order);
     texts = {};
@@ -288,6 +350,12 @@ bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
         sorted[i] = m_keys[size_t(permutation[i])];
     }
     m_keys = std::move(sorted);
+    if (!m_places.empty()) {
+        std::vector<qint64> places(m_places.size());
+        for (size_t i = 0; i < permutation.size(); ++i)
+            places[i] = m_places[size_t(permutation[i])];
+        m_places = std::move(places);
+    }
     dropPages();
     QModelIndexList after;
     after.reserve(before.size());
@@ -342,16 +410,35 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
     if (!rows->prepare(error))
         return FillResult::Failed;
     // A sorted list reads its sort column with the keys and sorts once.
-    const bool sorted = isSorted();
-    std::vector<qint64> keys;
+    bool sorted = isSorted();
+    std::vector<qint64> keys, places;
+    ListedValues listed;
     std::vector<QString> sortTexts;
     const int maximum = bar ? bar->maximum() : 0;
-    const TableRows::Walk walk = rows->readKeys(&keys, sorted ? m_sortKey : -1, &sortTexts, total, [&](int i) {
+    const auto progress = [&](int i) {
         if (bar && total > 0)
             bar->setProgress(progressAfter(i, total, maximum));
-    }, error);
-    if (walk == TableRows::Walk::Failed)
+    };
+    TableRows::Walk walk = rows->readKeys(&keys, &listed, &places, sorted ? m_sortKey : -1, &sortTexts, total,
+                                          progress, error);
+    QString sortError;
+    if (sorted && walk != TableRows::Walk::Complete) {
+        // A sort that cannot be made is not in force: the rows come in the query's order, and so
+        // do those of later fills until a header click sorts them again.
+        sortError = error ? *error : QString();
+        sorted = false;
+        m_sorted = false;
+        m_sortKey = 0;
+        m_sortOrder = Qt::AscendingOrder;
+        keys.clear();
+        places.clear();
+        sortTexts = {};
+        walk = rows->readKeys(&keys, &listed, &places, -1, &sortTexts, total, progress, error);
+    }
+    if (walk == TableRows::Walk::Failed) {
+        showSortIndicator();
         return FillResult::Failed;
+    }
     if (sorted) {
         const std::vector<int> order = ListModel::sortedOrder(sortTexts, m_sortOrder);
         sortTexts = {};
@@ -359,10 +446,55 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
         for (size_t i = 0; i < order.size(); ++i)
             inOrder[i] = keys[size_t(order[i])];
         keys = std::move(inOrder);
+        if (!places.empty()) {
+            std::vector<qint64> placesInOrder(places.size());
+            for (size_t i = 0; i < order.size(); ++i)
+                placesInOrder[i] = places[size_t(order[i])];
+            places = std::move(placesInOrder);
+        }
     }
-    m_model.setRows(std::move(keys), std::move(rows));
+    // A list of every row in stored order knows its keys without a read; the values naming their
+    // records are read right after its first paint (or, hidden, once the waiting events are
+    // handled), so that the list shows without waiting for them, or before then by whatever needs
+    // them.
+    const bool namesLater = !query.identity.isEmpty() && places.size() != keys.size();
+    m_model.setRows(std::move(keys), std::move(rows), std::move(listed), std::move(places), namesLater);
+    m_paintedSinceFill = false;
+    m_nameAfterPaint = false;
+    if (namesLater)
+        QCoreApplication::postEvent(this, new QEvent(NameRowsEvent), Qt::LowEventPriority);
     showSortIndicator();
+    if (!sortError.isEmpty() && walk == TableRows::Walk::Complete)
+        emit readFailed(QStringLiteral("列表未能排序：\n") + sortError);
     return walk == TableRows::Walk::Complete ? FillResult::Complete : FillResult::BrokenOff;
+}
+
+void ListControl::customEvent(QEvent *event)
+{
+    if (event->type() != NameRowsEvent) {
+        QTreeView::customEvent(event);
+        return;
+    }
+    if (!m_model.namesLater())
+        return;
+    // A shown list is painted first.
+    if (isVisible() && !m_paintedSinceFill) {
+        m_nameAfterPaint = true;
+        return;
+    }
+    QString error;
+    if (!m_model.nameRows(&error))
+        emit readFailed(error);
+}
+
+void ListControl::paintEvent(QPaintEvent *event)
+{
+    QTreeView::paintEvent(event);
+    m_paintedSinceFill = true;
+    if (m_nameAfterPaint) {
+        m_nameAfterPaint = false;
+        QCoreApplication::postEvent(this, new QEvent(NameRowsEvent), Qt::LowEventPriority);
+    }
 }
 
 void ListControl::addItems(std::vector<QStringList> &&rows)
@@ -436,12 +568,14 @@ std::vector<char> ListControl::selectionMarks() const
 
 QStringList ListControl::selectedTexts(int column) const
 {
-    const std::vector<qint64> keys = m_model.keysOf(selectedRows());
+    const QList<int> rows = selectedRows();
+    const std::vector<qint64> keys = m_model.keysOf(rows);
     if (keys.empty() || !m_model.rows())
         return {};
     std::vector<QString> texts;
     QString error;
-    if (!m_model.rows()->column(keys, column, &texts, &error)) {
+    if (!m_model.nameRows(&error)
+        || !m_model.rows()->listedColumn(keys, m_model.listed(), m_model.placesOf(rows), column, &texts, &error)) {
         emit const_cast<ListControl *>(this)->readFailed(error);
         return {};
     }
@@ -449,31 +583,54 @@ QStringList ListControl::selectedTexts(int column) const
 }
 
 std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredValues(const QList<int> &columns,
-                                                                                     QString *error) const
+                                                                                     QString *error,
+                                                                                     std::vector<StoredRow> *gone) const
 {
+    if (gone)
+        gone->clear();
     const QList<int> rows = selectedRows();
     std::vector<StoredRow> stored;
     if (rows.isEmpty() || !m_model.rows())
         return stored;
+    if (!m_model.nameRows(error))
+        return std::nullopt;
     std::vector<QVariantList> values;
-    if (!m_model.rows()->values(m_model.keysOf(rows), columns, &values, error))
+    const std::vector<qint64> places = m_model.placesOf(rows);
+    if (!m_model.rows()->listedValues(m_model.keysOf(rows), m_model.listed(), places, columns, &values, error))
         return std::nullopt;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // A row whose record has gone since the fill has nothing to address.
         if (values[size_t(i)].size() == columns.size())
             stored.push_back({rows.at(i), std::move(values[size_t(i)])});
+        else if (gone && size_t(i) < places.size())
+            gone->push_back({rows.at(i), m_model.listed().at(places[size_t(i)])});
     }
     return stored;
 }
 
-std::optional<QStringList> ListControl::selectedIdNumbers(QString *error) const
+QString ListControl::goneIdNumber(const StoredRow &gone) const
 {
-    const auto stored = selectedStoredValues({2}, error);
+    const QVariant id = gone.values.value(0);
+    return id.isNull() ? itemText(gone.row, 2) : id.toString();
+}
+
+std::optional<QStringList> ListControl::selectedIdNumbers(QString *error, QStringList *gone) const
+{
+    std::vector<StoredRow> goneRows;
+    const auto stored = selectedStoredValues({2}, error, &goneRows);
     if (!stored)
         return std::nullopt;
     QStringList ids;
     for (const StoredRow &row : *stored)
         ids.append(row.values.constFirst().toString());
+    if (gone) {
+        gone->clear();
+        // Where the ID names the records, a gone row was listed with its ID.
+        if (m_model.rows()->identity() == QList<int>{2}) {
+            for (const StoredRow &row : goneRows)
+                gone->append(goneIdNumber(row));
+        }
+    }
     return ids;
 }
 
@@ -481,7 +638,30 @@ std::optional<QList<int>> ListControl::rowsWithStoredValue(int column, const QVa
 {
     if (!m_model.rows())
         return QList<int>();
-    auto keys = m_model.rows()->keysWhere(column, value, error);
+    const ListRows &source = *m_model.rows();
+    if (!m_model.nameRows(error))
+        return std::nullopt;
+    const std::vector<qint64> &places = m_model.places();
+    if (!places.empty() && source.identity() == QList<int>{column}) {
+        // The rows listed with a record that has the value now, wherever its rowid.
+        const auto found = source.identitiesWhere(column, value, error);
+        if (!found)
+            return std::nullopt;
+        std::vector<QByteArray> packed;
+        for (const QVariant &identity : *found)
+            packed.push_back(ListedValues::pack({identity}));
+        QList<int> rows;
+        for (size_t row = 0; row < places.size() && !packed.empty(); ++row) {
+            for (const QByteArray &one : packed) {
+                if (m_model.listed().holdsPacked(places[row], one)) {
+                    rows.append(int(row));
+                    break;
+                }
+            }
+        }
+        return rows;
+    }
+    auto keys = source.keysWhere(column, value, error);
     if (!keys)
         return std::nullopt;
     std::sort(keys->begin(), keys->end());
@@ -568,17 +748,27 @@ void ListControl::focusOutEvent(QFocusEvent *event)
 
 void ListControl::headerClicked(int column)
 {
+    const int wasKey = m_sortKey;
+    const Qt::SortOrder wasOrder = m_sortOrder;
     if (column == m_sortKey) {
         m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     } else {
         m_sortKey = column;
         m_sortOrder = Qt::AscendingOrder;
     }
+    const bool wasSorted = m_sorted;
     m_sorted = true;
-    showSortIndicator();
     QString error;
-    if (!m_model.sortRows(m_sortKey, m_sortOrder, &error))
+    if (!m_model.sortRows(m_sortKey, m_sortOrder, &error)) {
+        // The rows keep the order they had, and so does the sort in force.
+        m_sorted = wasSorted;
+        m_sortKey = wasKey;
+        m_sortOrder = wasOrder;
+        showSortIndicator();
         emit readFailed(error);
+        return;
+    }
+    showSortIndicator();
 }
 
 void ListControl::showSortIndicator()

@@ -42,8 +42,12 @@ public:
     void addColumn(const QString &caption, int widthTwips);
     const std::vector<Column> &columns() const { return m_columns; }
 
-    // Replaces the rows by `keys`, in this order, read through `rows`.
-    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows);
+    // Replaces the rows by `keys`, in this order, read through `rows`; `places` (one for each key,
+    // or none) tell where in `listed` the values that name each row's record are.
+    // With `namesLater`, the rows were listed without those values (keys ascending), and they are
+    // read at nameRows().
+    void setRows(std::vector<qint64> &&keys, std::shared_ptr<const ListRows> rows,
+                 ListedValues &&listed = ListedValues(), std::vector<qint64> &&places = {}, bool namesLater = false);
     // Appends rows given as texts; a row shorter than the columns reads as empty texts.
     void appendRows(std::vector<QStringList> &&rows);
     QString cell(int row, int column) const;
@@ -52,6 +56,15 @@ public:
     const ListRows *rows() const { return m_rows.get(); }
     // The keys of `rows` (positions in the list).
     std::vector<qint64> keysOf(const QList<int> &rows) const;
+    // The values that name the records of the rows, as the fill read them (places as keysOf).
+    // Reading them for a fill that left them for later first takes nameRows().
+    const ListedValues &listed() const { return m_listed; }
+    const std::vector<qint64> &places() const { return m_places; }
+    std::vector<qint64> placesOf(const QList<int> &rows) const;
+    // Reads the values naming the rows' records where the fill left them for later; false (with
+    // `error`) when they cannot be read, and they are tried again next time.
+    bool nameRows(QString *error) const;
+    bool namesLater() const { return m_namesLater; }
 
     // Reorders the rows by the texts of `column` in Chinese collation (stable), reading that
     // column of every row; false (with `error`) when it cannot be read.
@@ -76,6 +89,9 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<qint64> m_keys;
+    mutable ListedValues m_listed;
+    mutable std::vector<qint64> m_places; // with m_keys, or empty
+    mutable bool m_namesLater = false;
     std::shared_ptr<const ListRows> m_rows;
     mutable std::vector<Page> m_pages; // the most recently used last
     mutable bool m_failureTold = false;
@@ -103,9 +119,11 @@ public:
     // Replaces the items by the rows of `query`, their cells made by `rules`: reads the rows' keys
     // now, in the query's order, and their cells when they are shown. `total` is the number of
     // rows of `query` as counted just before, or 0 when not counted; `bar` follows the progress
-    // over it after each key. Once a header click has switched sorting on, the rows come sorted.
-    // Selects nothing. Failed: no row could be read and the list is empty; BrokenOff: the read
-    // failed after some rows, which the list keeps. Either way `error` holds the database's text.
+    // over it after each key. Once a header click has switched sorting on, the rows come sorted;
+    // where the sort cannot be made (its column unreadable), sorting is switched off, the rows
+    // come in the query's order and readFailed tells why. Selects nothing. Failed: no row could be
+    // read and the list is empty; BrokenOff: the read failed after some rows, which the list
+    // keeps. Either way `error` holds the database's text.
     FillResult fill(const ListQuery &query, std::shared_ptr<CellRules> rules, QString *error, int total = 0,
                     IProgressSink *bar = nullptr);
 
@@ -131,16 +149,25 @@ public:
 
     // The values behind `columns` of every selected row as stored, before the list trims or
     // decodes them, in list order and read in one statement: what a command addresses a record
-    // by. A list filled with texts answers its texts.
+    // by. Where the fill's query names the columns that name a row's record, they are of the
+    // record that the row was filled with, wherever it is now; a row whose record is gone has
+    // no entry, and `gone` gets it with the values naming it, in list order. A list filled with
+    // texts answers its texts.
     struct StoredRow
     {
         int row = 0;
         QVariantList values;
     };
-    std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error) const;
-    // The stored ID numbers (behind column 2) of the selected rows, in list order.
-    std::optional<QStringList> selectedIdNumbers(QString *error = nullptr) const;
-    // The rows, in list order, whose stored value behind `column` equals `value`.
+    std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error,
+                                                               std::vector<StoredRow> *gone = nullptr) const;
+    // How a gone row of the main list is named to the user: by the ID number it was listed with,
+    // or, where its record went before that was read, by the list's text of it.
+    QString goneIdNumber(const StoredRow &gone) const;
+    // The stored ID numbers (behind column 2) of the selected rows, in list order; `gone` gets
+    // those the list showed whose records are gone.
+    std::optional<QStringList> selectedIdNumbers(QString *error = nullptr, QStringList *gone = nullptr) const;
+    // The rows, in list order, whose stored value behind `column` equals `value`: where that
+    // column names the records, the rows filled with a record that has that value now.
     std::optional<QList<int>> rowsWithStoredValue(int column, const QVariant &value, QString *error = nullptr) const;
 
     int currentItem() const; // -1 without a current item
@@ -153,7 +180,8 @@ public:
     void setBandColors(const QColor &first, const QColor &second);
 
     // Sorting as the header click does it: a click on the sort column flips the order, a click on
-    // another column sorts it ascending. Before the first click column 0 ascending is the key.
+    // another column sorts it ascending. Before the first click column 0 ascending is the key. A
+    // click whose sort cannot be made keeps the order and the sort in force, and readFailed tells.
     void headerClicked(int column);
     int sortKey() const { return m_sortKey; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
@@ -168,6 +196,10 @@ signals:
     void readFailed(const QString &error);
 
 protected:
+    // Read the values naming the rows' records where a fill left them for later, after the
+    // first paint of a shown list.
+    void customEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     // Without the focus the selection still shows, in a paler colour with the rows' own text colour.
     void drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void focusInEvent(QFocusEvent *event) override;
@@ -181,4 +213,6 @@ private:
     int m_sortKey = 0;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     bool m_sorted = false;
+    bool m_paintedSinceFill = false;
+    bool m_nameAfterPaint = false;
 };

@@ -82,13 +82,40 @@ private:
     std::vector<std::pair<qint64, size_t>> m_byKey;
 };
 
-// Puts rowids in ascending order.
-void sortRowids(std::vector<qint64> &keys)
+// Puts rowids in ascending order, and `along` (when given, one for each key) with them.
+void sortRowids(std::vector<qint64> &keys, std::vector<qint64> *along)
 {
     if (keys.empty())
         return;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
-    if (!dense(*low, *high, keys.size())) {
+    const bool isDense = dense(*low, *high, keys.size());
+    if (along) {
+        std::vector<std::pair<qint64, qint64>> pairs(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            pairs[i] = {keys[i], (*along)[i]};
+        if (isDense) {
+            // Each key at its offset from the lowest: one pass, no comparisons.
+            const qint64 first = *low;
+            std::vector<qint64> byOffset(size_t(*high - first) + 1, -1);
+            for (size_t i = 0; i < pairs.size(); ++i)
+                byOffset[size_t(pairs[i].first - first)] = qint64(i);
+            size_t next = 0;
+            for (size_t offset = 0; offset < byOffset.size(); ++offset) {
+                if (byOffset[offset] >= 0) {
+                    keys[next] = first + qint64(offset);
+                    (*along)[next++] = pairs[size_t(byOffset[offset])].second;
+                }
+            }
+            return;
+        }
+        std::sort(pairs.begin(), pairs.end());
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            keys[i] = pairs[i].first;
+            (*along)[i] = pairs[i].second;
+        }
+        return;
+    }
+    if (!isDense) {
         std::sort(keys.begin(), keys.end());
         return;
     }
@@ -114,7 +141,169 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// How a listed value is packed: its kind, then for a number its 8 bytes, for a text (UTF-8) or
+// blob its length (7 bits a byte, the last byte's top bit clear) and its bytes.
+enum Kind : char { NullKind = 'N', IntegerKind = 'I', RealKind = 'R', TextKind = 'T', BlobKind = 'B' };
+
+void appendBytes(QByteArray &to, Kind kind, QByteArrayView bytes)
+{
+    char head[11];
+    int used = 0;
+    head[used++] = kind;
+    quint64 length = quint64(bytes.size());
+    while (length >= 0x80) {
+        head[used++] = char((length & 0x7f) | 0x80);
+        length >>= 7;
+    }
+    head[used++] = char(length);
+    to.append(head, used);
+    to.append(bytes.data(), bytes.size());
+}
+
+template <typename Number>
+void appendNumber(QByteArray &to, Kind kind, Number number)
+{
+    to.append(kind);
+    to.append(reinterpret_cast<const char *>(&number), sizeof number);
+}
+
+void appendValue(QByteArray &to, const QVariant &value)
+{
+    if (value.isNull()) {
+        to.append(NullKind);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        appendNumber(to, IntegerKind, value.toLongLong());
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        appendNumber(to, RealKind, value.toDouble());
+        return;
+    case QMetaType::QByteArray:
+        appendBytes(to, BlobKind, value.toByteArray());
+        return;
+    default:
+        appendBytes(to, TextKind, value.toString().toUtf8());
+    }
+}
+
+// The value of `column` of the cursor's row, packed as appendValue packs its variant.
+void appendStored(QByteArray &to, const SqliteCursor &query, int column)
+{
+    if (!query.readsDirectly()) {
+        appendValue(to, query.value(column));
+        return;
+    }
+    switch (query.storedType(column)) {
+    case 1: // SQLITE_INTEGER
+        appendNumber(to, IntegerKind, query.int64(column));
+        return;
+    case 2: // SQLITE_FLOAT
+        appendNumber(to, RealKind, query.value(column).toDouble());
+        return;
+    case 4: // SQLITE_BLOB
+        appendBytes(to, BlobKind, query.storedBytes(column));
+        return;
+    case 5: // SQLITE_NULL
+        to.append(NullKind);
+        return;
+    default:
+        appendBytes(to, TextKind, query.storedBytes(column));
+    }
+}
+
 } // namespace
+
+void ListedValues::add(const QVariant &value)
+{
+    appendValue(m_bytes, value);
+}
+
+void ListedValues::addStored(const SqliteCursor &query, int column)
+{
+    appendStored(m_bytes, query, column);
+}
+
+qsizetype ListedValues::lengthAt(qint64 place) const
+{
+    qsizetype at = qsizetype(place);
+    for (int i = 0; i < m_width && at < m_bytes.size(); ++i) {
+        const char kind = m_bytes.at(at++);
+        if (kind == IntegerKind || kind == RealKind) {
+            at += 8;
+        } else if (kind == TextKind || kind == BlobKind) {
+            quint64 length = 0;
+            for (int shift = 0; at < m_bytes.size(); shift += 7) {
+                const auto byte = quint8(m_bytes.at(at++));
+                length |= quint64(byte & 0x7f) << shift;
+                if (!(byte & 0x80))
+                    break;
+            }
+            at += qsizetype(length);
+        }
+    }
+    return std::min(at, m_bytes.size()) - qsizetype(place);
+}
+
+QVariantList ListedValues::at(qint64 place) const
+{
+    QVariantList values;
+    qsizetype at = qsizetype(place);
+    for (int i = 0; i < m_width && at < m_bytes.size(); ++i) {
+        const char kind = m_bytes.at(at++);
+        if (kind == IntegerKind || kind == RealKind) {
+            if (kind == IntegerKind) {
+                qint64 number = 0;
+                memcpy(&number, m_bytes.constData() + at, sizeof number);
+                values.append(number);
+            } else {
+                double number = 0;
+                memcpy(&number, m_bytes.constData() + at, sizeof number);
+                values.append(number);
+            }
+            at += 8;
+            continue;
+        }
+        if (kind != TextKind && kind != BlobKind) {
+            values.append(QVariant(QMetaType::fromType<QString>()));
+            continue;
+        }
+        quint64 length = 0;
+        for (int shift = 0; at < m_bytes.size(); shift += 7) {
+            const auto byte = quint8(m_bytes.at(at++));
+            length |= quint64(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                break;
+        }
+        const QByteArrayView bytes(m_bytes.constData() + at, qsizetype(length));
+        if (kind == TextKind)
+            values.append(QString::fromUtf8(bytes));
+        else
+            values.append(bytes.toByteArray());
+        at += qsizetype(length);
+    }
+    return values;
+}
+
+QByteArray ListedValues::pack(const QVariantList &values)
+{
+    QByteArray packed;
+    for (const QVariant &value : values)
+        appendValue(packed, value);
+    return packed;
+}
+
+bool ListedValues::holdsPacked(qint64 place, const QByteArray &packed) const
+{
+    return packed.size() == lengthAt(place)
+           && memcmp(packed.constData(), m_bytes.constData() + place, size_t(packed.size())) == 0;
+}
 
 Statement ListQuery::rowQuery() const
 {
@@ -257,11 +446,18 @@ bool TableRows::read(std::span<const qint64> keys, const QList<int> &sources,
     return true;
 }
 
-TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts,
-                                    qint64 counted, const std::function<void(int)> &afterRow, QString *error) const
+TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, ListedValues *listed, std::vector<qint64> *places,
+                                    int sortColumn, std::vector<QString> *sortTexts, qint64 counted,
+                                    const std::function<void(int)> &afterRow, QString *error) const
 {
-    const QList<int> sources = sortColumn >= 0 ? m_rules->sourcesOf(sortColumn) : QList<int>();
-    const bool everyRow = sources.isEmpty() && m_query.condition.isEmpty();
+    const QList<int> sorting = sortColumn >= 0 ? m_rules->sourcesOf(sortColumn) : QList<int>();
+    const QList<int> &identity = m_query.identity;
+    QList<int> sources = sorting + identity;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    *listed = ListedValues(int(identity.size()));
+    places->clear();
+    const bool everyRow = sorting.isEmpty() && m_query.condition.isEmpty();
     int i = 0;
     if (everyRow) {
         // Every row in stored order. Rowids without gaps, as rows added and none removed leave
@@ -290,24 +486,41 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, int sortColumn, s
             return Walk::Complete;
         }
     }
-    // Otherwise the rowids of every row come faster from the smaller index that holds them than
-    // from the table, and are put in order afterwards.
+    // Otherwise the rowids of every row (and the values naming them) come faster from the smaller
+    // index that holds them than from the table, and are put in order afterwards.
     SqliteCursor query(db::MainConnection());
-    if (!query.exec(everyRow ? Statement(selectList({})) : walk(sources), error))
+    if (!query.exec(everyRow ? Statement(selectList(sources)) : walk(sources), error))
         return Walk::Failed;
     const int rowidAt = int(sources.size());
+    QList<int> identityAt;
+    for (const int k : identity)
+        identityAt.append(int(sources.indexOf(k)));
+    if (counted > 0) {
+        keys->reserve(size_t(counted));
+        if (!identity.isEmpty())
+            places->reserve(size_t(counted));
+    }
+    QList<int> sortingAt;
+    for (const int k : sorting)
+        sortingAt.append(int(sources.indexOf(k)));
     QVariantList values(m_query.columns.size());
     while (query.next()) {
         keys->push_back(query.int64(rowidAt));
-        if (!sources.isEmpty()) {
-            for (int j = 0; j < rowidAt; ++j)
-                values[sources[j]] = query.value(j);
+        if (!identityAt.isEmpty()) {
+            places->push_back(listed->end());
+            for (const int at : identityAt)
+                listed->addStored(query, at);
+        }
+        if (!sortingAt.isEmpty()) {
+            for (const int at : sortingAt)
+                values[sources[at]] = query.value(at);
             sortTexts->push_back(m_rules->cell(sortColumn, values));
         }
         afterRow(++i);
     }
     if (everyRow)
-        sortRowids(*keys);
+        sortRowids(*keys, identity.isEmpty() ? nullptr : places);
+    listed->squeeze();
     if (query.failed()) {
         setError(error, query.errorText());
         return keys->empty() ? Walk::Failed : Walk::BrokenOff;
@@ -370,4 +583,203 @@ std::optional<std::vector<qint64>> TableRows::keysWhere(int column, const QVaria
         return std::nullopt;
     }
     return keys;
+}
+
+bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                           const QList<int> &columns,
+                           const std::function<void(size_t, const QVariantList &)> &row, QString *error) const
+{
+    const QList<int> &identity = m_query.identity;
+    QList<int> sources = columns + identity;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    std::vector<char> found(keys.size(), 0);
+    if (!keys.empty()) {
+        SqliteCursor query(db::MainConnection());
+        if (!query.exec(keys.size() < WalkFrom ? byKeys(sources, keys) : walk(sources), error))
+            return false;
+        const Places placeOf(keys);
+        const int rowidAt = int(sources.size());
+        // The values naming the record are compared as stored, and only the columns asked for
+        // are made variants of.
+        QList<int> identityAt, askedAt;
+        for (const int k : identity)
+            identityAt.append(int(sources.indexOf(k)));
+        for (qsizetype j = 0; j < sources.size(); ++j) {
+            if (columns.contains(sources.at(j)))
+                askedAt.append(int(j));
+        }
+        QByteArray naming;
+        QVariantList values(m_query.columns.size());
+        while (query.next()) {
+            const auto place = placeOf.of(query.int64(rowidAt));
+            if (!place)
+                continue;
+            naming.resize(0);
+            for (const int at : identityAt)
+                appendStored(naming, query, at);
+            // A rowid SQLite gave again to a record inserted later does not name the listed one.
+            if (!listed.holdsPacked(places[*place], naming))
+                continue;
+            for (const int at : askedAt)
+                values[sources[at]] = query.value(at);
+            found[*place] = 1;
+            row(*place, values);
+        }
+        if (query.failed()) {
+            setError(error, query.errorText());
+            return false;
+        }
+    }
+    if (std::find(found.begin(), found.end(), 0) == found.end())
+        return true;
+
+    // Rows whose key no longer finds their record (removed, or made again under a new rowid) are
+    // looked up by the values that name it, compared as their columns compare them.
+    QStringList conditions;
+    for (const int k : identity)
+        conditions.append(QLatin1Char('(') + m_query.columns.at(k) + QStringLiteral(") IS ?"));
+    QSqlQuery lookup(db::MainConnection());
+    lookup.setForwardOnly(true);
+    if (!lookup.prepare(selectList(sources) + QStringLiteral(" where ") + conditions.join(QStringLiteral(" and "))
+                        + QStringLiteral(" order by ") + rowid() + QStringLiteral(" limit 1"))) {
+        setError(error, lookup.lastError().text());
+        return false;
+    }
+    QVariantList values(m_query.columns.size());
+    for (size_t place = 0; place < keys.size(); ++place) {
+        if (found[place])
+            continue;
+        const QVariantList named = listed.at(places[place]);
+        for (qsizetype i = 0; i < named.size(); ++i)
+            lookup.bindValue(int(i), named.at(i));
+        if (!lookup.exec()) {
+            setError(error, lookup.lastError().text());
+            return false;
+        }
+        if (lookup.next()) {
+            for (qsizetype j = 0; j < sources.size(); ++j)
+                values[sources.at(j)] = lookup.value(int(j));
+            row(place, values);
+        } else if (lookup.lastError().isValid()) {
+            setError(error, lookup.lastError().text());
+            return false;
+        }
+        lookup.finish();
+    }
+    return true;
+}
+
+bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                             const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const
+{
+    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+        return this->values(keys, columns, values, error);
+    values->assign(keys.size(), QVariantList());
+    return readListed(keys, listed, places, columns, [&](size_t place, const QVariantList &row) {
+        QVariantList &asked = (*values)[place];
+        for (const int column : columns)
+            asked.append(row.value(column));
+    }, error);
+}
+
+bool TableRows::listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                             int column, std::vector<QString> *texts, QString *error) const
+{
+    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+        return this->column(keys, column, texts, error);
+    texts->assign(keys.size(), QString());
+    if (column < 0 || column >= m_query.columns.size())
+        return true;
+    return readListed(keys, listed, places, m_rules->sourcesOf(column), [&](size_t place, const QVariantList &row) {
+        (*texts)[place] = m_rules->cell(column, row);
+    }, error);
+}
+
+std::optional<QVariantList> TableRows::identitiesWhere(int column, const QVariant &value, QString *error) const
+{
+    if (m_query.identity != QList<int>{column})
+        return QVariantList();
+    const QString expression = QLatin1Char('(') + m_query.columns.at(column) + QLatin1Char(')');
+    SqliteCursor query(db::MainConnection());
+    if (!query.exec(Statement(QStringLiteral("select ") + expression + QStringLiteral(" FROM ") + m_query.table
+                                  + QStringLiteral(" where ") + expression + QStringLiteral(" = ?"),
+                              {value}),
+                    error))
+        return std::nullopt;
+    QVariantList found;
+    while (query.next())
+        found.append(query.value(0));
+    if (query.failed()) {
+        setError(error, query.errorText());
+        return std::nullopt;
+    }
+    return found;
+}
+
+bool TableRows::nameRows(std::span<const qint64> keys, ListedValues *listed, std::vector<qint64> *places,
+                         QString *error) const
+{
+    const QList<int> &identity = m_query.identity;
+    *listed = ListedValues(int(identity.size()));
+    places->assign(keys.size(), -1);
+    if (keys.empty() || identity.isEmpty())
+        return true;
+    QList<int> sources = identity;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    QList<int> identityAt;
+    for (const int k : identity)
+        identityAt.append(int(sources.indexOf(k)));
+    // Through the smaller index that holds them, in its order.
+    SqliteCursor query(db::MainConnection());
+    if (!query.exec(Statement(selectList(sources)), error))
+        return false;
+    const int rowidAt = int(sources.size());
+    const qint64 first = keys.front();
+    const bool contiguous = keys.back() - first + 1 == qint64(keys.size());
+    const Places placeOf(keys);
+    while (query.next()) {
+        const qint64 key = query.int64(rowidAt);
+        std::optional<size_t> place;
+        if (contiguous) {
+            if (key >= first && key - first < qint64(keys.size()))
+                place = size_t(key - first);
+        } else {
+            place = placeOf.of(key);
+        }
+        if (!place)
+            continue;
+        (*places)[*place] = listed->end();
+        for (const int at : identityAt)
+            listed->addStored(query, at);
+    }
+    if (query.failed()) {
+        setError(error, query.errorText());
+        return false;
+    }
+    for (qint64 &place : *places) {
+        if (place < 0) {
+            place = listed->end();
+            for (qsizetype i = 0; i < identity.size(); ++i)
+                listed->add(QVariant());
+        }
+    }
+    listed->squeeze();
+    return true;
+}
+
+bool TableRows::listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                            std::vector<QStringList> *rows, QString *error) const
+{
+    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+        return cells(keys, rows, error);
+    rows->assign(keys.size(), QStringList());
+    const int columns = int(m_query.columns.size());
+    return readListed(keys, listed, places, allColumns(), [&](size_t place, const QVariantList &values) {
+        QStringList &cells = (*rows)[place];
+        cells.reserve(columns);
+        for (int k = 0; k < columns; ++k)
+            cells.append(m_rules->cell(k, values));
+    }, error);
 }

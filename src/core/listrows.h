@@ -11,6 +11,8 @@
 #include <span>
 #include <vector>
 
+class SqliteCursor;
+
 // How the cells of a list row are made from the values of its row query's columns.
 class CellRules
 {
@@ -31,9 +33,40 @@ struct ListQuery
     QString table;
     QStringList columns;
     Statement condition;
+    // The columns whose stored values name a row's record (its key, as SQLite may give a rowid
+    // again to a record inserted later, only finds it fast). None: the key alone names it.
+    QList<int> identity = {};
 
     // "select <columns> FROM <table>" and the condition: the rows as one query.
     Statement rowQuery() const;
+};
+
+// The values that name each listed row's record, as its fill read them, packed one row after the
+// other: a row's values are found at the place where they began. They keep their kind (Null,
+// number, text, blob), so that a row holds them again only with the same kind and bytes.
+class ListedValues
+{
+public:
+    explicit ListedValues(int width = 0) : m_width(width) {}
+    int width() const { return m_width; }
+
+    // Where the next row's values begin; then add() each of them.
+    qint64 end() const { return m_bytes.size(); }
+    void add(const QVariant &value);
+    // The value of `column` of the cursor's row.
+    void addStored(const SqliteCursor &query, int column);
+    void squeeze() { m_bytes.squeeze(); }
+
+    QVariantList at(qint64 place) const;
+    // Whether `packed` (width() values as pack() packs them) are the ones listed at `place`.
+    static QByteArray pack(const QVariantList &values);
+    bool holdsPacked(qint64 place, const QByteArray &packed) const;
+
+private:
+    qsizetype lengthAt(qint64 place) const;
+
+    int m_width;
+    QByteArray m_bytes;
 };
 
 // The rows behind a list, each known by a key, read when asked for. Reads answer in the order of
@@ -54,6 +87,57 @@ public:
     // The keys (in no particular order) of the rows whose stored value of `column` equals `value`.
     virtual std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value,
                                                          QString *error) const = 0;
+
+    // The columns whose values, listed with each key, name its record; none where the key does.
+    virtual QList<int> identity() const { return {}; }
+    // Reads those values for rows whose keys were listed without them.
+    [[nodiscard]] virtual bool nameRows(std::span<const qint64> keys, ListedValues *listed,
+                                        std::vector<qint64> *places, QString *error) const
+    {
+        Q_UNUSED(keys);
+        Q_UNUSED(error);
+        *listed = ListedValues();
+        places->clear();
+        return true;
+    }
+    // values() of the records the rows were listed with, `places[i]` being where in `listed` the
+    // values naming row i's record are: the row at a key while it still holds them, else the row
+    // that does. A row whose record is gone reads as empty.
+    [[nodiscard]] virtual bool listedValues(std::span<const qint64> keys, const ListedValues &listed,
+                                            std::span<const qint64> places, const QList<int> &columns,
+                                            std::vector<QVariantList> *values, QString *error) const
+    {
+        Q_UNUSED(listed);
+        Q_UNUSED(places);
+        return this->values(keys, columns, values, error);
+    }
+    // cells() of the records the rows were listed with, found as listedValues() finds them.
+    [[nodiscard]] virtual bool listedCells(std::span<const qint64> keys, const ListedValues &listed,
+                                           std::span<const qint64> places, std::vector<QStringList> *rows,
+                                           QString *error) const
+    {
+        Q_UNUSED(listed);
+        Q_UNUSED(places);
+        return cells(keys, rows, error);
+    }
+    // column() of the records the rows were listed with, found as listedValues() finds them.
+    [[nodiscard]] virtual bool listedColumn(std::span<const qint64> keys, const ListedValues &listed,
+                                            std::span<const qint64> places, int column, std::vector<QString> *texts,
+                                            QString *error) const
+    {
+        Q_UNUSED(listed);
+        Q_UNUSED(places);
+        return this->column(keys, column, texts, error);
+    }
+    // The stored values of `column` of the records whose stored `column` equals `value`, where that
+    // column names the records; nothing when it does not.
+    virtual std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const
+    {
+        Q_UNUSED(column);
+        Q_UNUSED(value);
+        Q_UNUSED(error);
+        return QVariantList();
+    }
 };
 
 // Rows given as texts (a list filled by hand): the key is the row's place among them, and the
@@ -87,17 +171,34 @@ public:
 
     enum class Walk { Failed, Complete, BrokenOff };
     // Reads the keys of the selected rows in the query's order, calling `afterRow(i)` after row i
-    // (counted from 1). With `sortColumn` at 0 or more, `sortTexts` gets that cell of each row too.
-    // `counted`, when above 0, is the number of rows the query selects, counted just before.
-    // Failed: no row could be read; BrokenOff: the read failed after some rows, whose keys are kept.
-    Walk readKeys(std::vector<qint64> *keys, int sortColumn, std::vector<QString> *sortTexts, qint64 counted,
-                  const std::function<void(int)> &afterRow, QString *error) const;
+    // (counted from 1), and in the same statement the values naming each row's record into
+    // `listed`, `places` getting where each row's values begin. With `sortColumn` at 0 or more,
+    // `sortTexts` gets that cell of each row too. `counted`, when above 0, is the number of rows
+    // the query selects, counted just before. Failed: no row could be read; BrokenOff: the read
+    // failed after some rows, whose keys are kept.
+    // Where every row is listed in stored order and their rowids have no gaps, the keys are known
+    // without a read, and `places` is left empty: nameRows() reads the values later.
+    Walk readKeys(std::vector<qint64> *keys, ListedValues *listed, std::vector<qint64> *places, int sortColumn,
+                  std::vector<QString> *sortTexts, qint64 counted, const std::function<void(int)> &afterRow,
+                  QString *error) const;
+    // The values naming the records of the rows whose `keys` (ascending) readKeys() answered
+    // without a read; a key that finds no row now is named by Nulls, which name no record.
+    bool nameRows(std::span<const qint64> keys, ListedValues *listed, std::vector<qint64> *places,
+                  QString *error) const override;
 
     bool cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const override;
     bool column(std::span<const qint64> keys, int column, std::vector<QString> *texts, QString *error) const override;
     bool values(std::span<const qint64> keys, const QList<int> &columns, std::vector<QVariantList> *values,
                 QString *error) const override;
     std::optional<std::vector<qint64>> keysWhere(int column, const QVariant &value, QString *error) const override;
+    QList<int> identity() const override { return m_query.identity; }
+    bool listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                      const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const override;
+    std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const override;
+    bool listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                     std::vector<QStringList> *rows, QString *error) const override;
+    bool listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                      int column, std::vector<QString> *texts, QString *error) const override;
 
 private:
     // "select <columns `sources`>, rowid FROM <table>": of the rows whose rowids the one value
@@ -109,6 +210,11 @@ private:
     // `place` its position in `keys`, `values` its values at their column numbers.
     bool read(std::span<const qint64> keys, const QList<int> &sources,
               const std::function<void(size_t, const QVariantList &)> &row, QString *error) const;
+    // read() of the records the rows were listed with: the row at a key while it holds the values
+    // listed at its place, else the one that does; rows whose record is gone are not called.
+    bool readListed(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
+                    const QList<int> &columns, const std::function<void(size_t, const QVariantList &)> &row,
+                    QString *error) const;
     QString rowid() const;
     QList<int> allColumns() const;
 

@@ -176,6 +176,19 @@ qint64 SqliteCursor::int64(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
+int SqliteCursor::storedType(int column) const
+{
+    return sqlite3_column_type(m_statement, column);
+}
+
+QByteArrayView SqliteCursor::storedBytes(int column) const
+{
+    // The pointer first: it may convert the value, which changes its length. A blob's bytes
+    // come as they are from either call.
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+}
+
 QVariant SqliteCursor::value(int column) const
 {
     if (m_query)

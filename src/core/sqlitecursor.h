@@ -2,6 +2,7 @@
 
 #include "statement.h"
 
+#include <QByteArrayView>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariant>
@@ -32,6 +33,12 @@ public:
 
     qint64 int64(int column) const;
     QVariant value(int column) const;
+    // A value as SQLite holds it, without a variant made of it, where cursors read directly:
+    // its SQLite type, and for a text (UTF-8) or blob its bytes, valid until the next step.
+    // A number's bytes are its text.
+    bool readsDirectly() const { return !m_query; }
+    int storedType(int column) const;
+    QByteArrayView storedBytes(int column) const;
 
     // Whether cursors on `db` read through SQLite's own interface.
     static bool readsDirectly(const QSqlDatabase &db);

@@ -176,12 +176,20 @@ void CreatMVNContent(IMainWindow &main, const QString &IDCARD)
 void ZJTJ_Click(IMainWindow &main)
 {
     // The ID number as stored: the list shows it trimmed.
+    // The first selected row's: when its record is gone since the list was filled, that is told
+    // by the number the list showed (trimmed, as it shows it), and no later row stands in for it.
     QString error;
-    const auto ids = main.lsvMain().selectedIdNumbers(&error);
-    if (!ids)
+    const ListControl &lsv = main.lsvMain();
+    std::vector<ListControl::StoredRow> gone;
+    const auto stored = lsv.selectedStoredValues({2}, &error, &gone);
+    const QList<int> rows = lsv.selectedRows();
+    if (!stored)
         main.prompter().inform(error, Icon::Critical);
-    else if (!ids->isEmpty())
-        CreatMVNContent(main, ids->first());
+    else if (!stored->empty() && stored->front().row == rows.value(0))
+        CreatMVNContent(main, stored->front().values.constFirst().toString());
+    else if (!gone.empty())
+        main.prompter().message(noRecordMessage(lsv.goneIdNumber(gone.front()).trimmed()), MessageTitle,
+                                Icon::Exclamation, Buttons::Ok);
     main.setMainEnabled(true);
 }
 

@@ -226,7 +226,12 @@ void Data_Out(IMainWindow &main)
     QString error;
     std::optional<WaitCursor> wait(std::in_place);
     // The ID numbers as stored (the list shows them trimmed), in list order.
-    const auto ids = lsv.selectedIdNumbers(&error);
+    QStringList gone;
+    const auto ids = lsv.selectedIdNumbers(&error, &gone);
+    // Selected rows whose records another program removed since the list was filled: told as the
+    // records the export finds gone are.
+    for (const QString &id : gone)
+        problems.append(id + QStringLiteral("：主数据库中已没有这条记录"));
     if (!ids || !writeExchange(*target, *ids, main.PgrBar(), &problems, &error)) {
         wait.reset();
         main.PgrBar().setProgress(0);

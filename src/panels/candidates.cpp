@@ -96,6 +96,21 @@ std::optional<AddResult> addCandidate(const QString &id, const QStringList &fiel
     return AddResult::Added;
 }
 
+// The listed specialists whose records are gone, after the completion message; a few by their
+// IDs, the rest counted.
+QString goneReport(const ListControl &list, const std::vector<ListControl::StoredRow> &gone)
+{
+    if (gone.empty())
+        return QString();
+    constexpr size_t Shown = 10;
+    QString text = QStringLiteral("\n以下专家已不在数据库中，没有添加：");
+    for (size_t k = 0; k < gone.size() && k < Shown; ++k)
+        text += QLatin1Char('\n') + list.goneIdNumber(gone[k]);
+    if (gone.size() > Shown)
+        text += QStringLiteral("\n……共 %1 个").arg(qsizetype(gone.size()));
+    return text;
+}
+
 void AddSelectedToCandidates(IMainWindow &main)
 {
     const MainEnabler enabler(main);
@@ -112,8 +127,10 @@ void AddSelectedToCandidates(IMainWindow &main)
     const int rows = list.itemCount();
     // The stored ID numbers: the list shows them trimmed.
     std::vector<ListControl::StoredRow> selected;
+    // Rows whose records another program removed since the list was filled: told by their IDs.
+    std::vector<ListControl::StoredRow> gone;
     if (!failed) {
-        auto stored = list.selectedStoredValues({2}, &error);
+        auto stored = list.selectedStoredValues({2}, &error, &gone);
         failed = !stored;
         if (stored)
             selected = std::move(*stored);
@@ -147,6 +164,7 @@ void AddSelectedToCandidates(IMainWindow &main)
     // One change of the selection, not one per row of the list.
     list.setRowsSelected(0, passed, false);
 
+    anySelected = anySelected || !gone.empty();
     if (anySelected)
         frmZJGroup::load(main).clearRoles();
     if (failed)
@@ -154,7 +172,8 @@ void AddSelectedToCandidates(IMainWindow &main)
     else if (!anySelected)
         prompter.message(QStringLiteral("对不起，没有选择要添加的专家！"), MessageTitle, Icon::None, Buttons::Ok);
     else if (!limitReached)
-        prompter.message(QStringLiteral("你所选择的专家添加完毕！"), MessageTitle, Icon::None, Buttons::Ok);
+        prompter.message(QStringLiteral("你所选择的专家添加完毕！") + goneReport(list, gone), MessageTitle, Icon::None,
+                         Buttons::Ok);
     main.setMainEnabled(true);
     bar.setProgress(0);
     main.showMain();

@@ -52,13 +52,19 @@ std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &promp
 {
     *gone = false;
     QString error;
-    const auto ids = lsv.selectedIdNumbers(&error);
+    QStringList goneIds;
+    const auto ids = lsv.selectedIdNumbers(&error, &goneIds);
     if (!ids) {
         prompter.inform(error, Icon::Critical);
         return std::nullopt;
     }
     if (!ids->isEmpty())
         return ids->first();
+    // Told as the list showed the number it was filled with, trimmed.
+    if (!goneIds.isEmpty()) {
+        *gone = true;
+        return goneIds.first().trimmed();
+    }
     const QList<int> rows = lsv.selectedRows();
     *gone = !rows.isEmpty();
     return rows.isEmpty() ? QString() : lsv.itemText(rows.first(), 2);

@@ -19,8 +19,9 @@ frmMavrenInfo *openRecordForm(IMainWindow &main, const QString &mode);
 
 // The ID number stored behind the third column of the first selected row (the list shows it
 // trimmed); nothing when it cannot be read, which is told. When the record has gone since the
-// list was filled, `gone` is set and the answer is the list's text of the number: a text to tell
-// the user, never a key to address (another record's key can equal it).
+// list was filled (or its rowid now holds another record), `gone` is set and the answer is the
+// list's text of the number it was filled with: a text to tell the user, never a key to address
+// (another record's key can equal it).
 std::optional<QString> selectedIdNumber(const ListControl &lsv, IPrompter &prompter, bool *gone);
 
 } // namespace records
