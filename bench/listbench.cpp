@@ -233,6 +233,11 @@ int measure(const QString &what, const QString &root)
     };
     if (what == "fill") {
         print("fill", rows, benchkit::best(Repeats, rebuild));
+        // The peak counts what the list reads just after its first paint too.
+        QElapsedTimer named;
+        named.start();
+        while (lsv.listModel().namesLater() && named.elapsed() < 5000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         out << "peak_memory_mib " << QString::number(peakMemoryMiB(), 'f', 1) << Qt::endl;
         return 0;
     }
