@@ -731,6 +731,10 @@ void tst_exchange::oldFormat_data()
     QTest::newRow("70") << QVariant(70) << QVariant(74);
     QTest::newRow("71") << QVariant(71) << QVariant(71);
     QTest::newRow("0") << QVariant(0) << QVariant(0);
+    QTest::newRow("7 as digits") << QVariant(" 7 ") << QVariant(6);
+    // A fraction is no code, also where an old code would be renumbered: the row is refused.
+    QTest::newRow("7.5") << QVariant(7.5) << QVariant();
+    QTest::newRow("69.6") << QVariant(69.6) << QVariant();
 }
 
 void tst_exchange::oldFormat()
@@ -758,8 +762,15 @@ void tst_exchange::oldFormat()
     Main main(prompter);
     prompter.answerFile(path);
     exchange::Data_In(main);
-    QCOMPARE(prompter.texts(), (QStringList{"数据库文件(*.mdb)", Imported}));
     const auto rows = mainRows(*m_fixture, "select CODE_03_ID, CODE_10_ID, mvn_zyyj from mavren order by MVN_IDCARD");
+    if (!stored.isValid()) {
+        QVERIFY(rows.isEmpty());
+        const QString report = prompter.lastText();
+        QVERIFY2(report.contains(IdA + "：未导入，CODE_03_ID") && report.contains(IdB + "：未导入，CODE_03_ID"),
+                 qPrintable(report));
+        return;
+    }
+    QCOMPARE(prompter.texts(), (QStringList{"数据库文件(*.mdb)", Imported}));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0), (QVariantList{stored, 4, QStringLiteral("专业意见\r\n获奖情况")}));
     QCOMPARE(rows.at(1).mid(0, 2), (QVariantList{stored, 4}));
