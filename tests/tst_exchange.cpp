@@ -1147,6 +1147,8 @@ void tst_exchange::valuesOfTheirColumnsKind_data()
     QTest::newRow("a mark of 2") << 47 << QVariant(2) << refused;
     QTest::newRow("a year of five digits") << 11 << QVariant(10000) << refused;
     QTest::newRow("empty text in a year") << 11 << QVariant("") << refused;
+    QTest::newRow("a real beyond every integer") << 28 << QVariant(1e20) << refused;
+    QTest::newRow("the largest integer in a mark") << 46 << QVariant(std::numeric_limits<qint64>::max()) << refused;
     QTest::newRow("a code as digits") << 24 << QVariant("2") << QVariant(2);
     QTest::newRow("a year as a whole real") << 18 << QVariant(1970.0) << QVariant(1970);
     QTest::newRow("a mark among blanks") << 45 << QVariant(" 1 ") << QVariant(1);
