@@ -770,6 +770,10 @@ void tst_exchange::oldFormat_data()
     QTest::newRow("70") << QVariant(70) << QVariant(74);
     QTest::newRow("71") << QVariant(71) << QVariant(71);
     QTest::newRow("0") << QVariant(0) << QVariant(0);
+    QTest::newRow("7 as digits") << QVariant(" 7 ") << QVariant(6);
+    // A fraction is no code, also where an old code would be renumbered: the row is refused.
+    QTest::newRow("7.5") << QVariant(7.5) << QVariant();
+    QTest::newRow("69.6") << QVariant(69.6) << QVariant();
 }
 
 void tst_exchange::oldFormat()
@@ -797,8 +801,15 @@ void tst_exchange::oldFormat()
     Main main(prompter);
     prompter.answerFile(path);
     exchange::Data_In(main);
-    QCOMPARE(prompter.texts(), (QStringList{"数据库文件(*.mdb)", Imported}));
     const auto rows = mainRows(*m_fixture, "select CODE_03_ID, CODE_10_ID, mvn_zyyj from mavren order by MVN_IDCARD");
+    if (!stored.isValid()) {
+        QVERIFY(rows.isEmpty());
+        const QString report = prompter.lastText();
+        QVERIFY2(report.contains(IdA + "：未导入，CODE_03_ID") && report.contains(IdB + "：未导入，CODE_03_ID"),
+                 qPrintable(report));
+        return;
+    }
+    QCOMPARE(prompter.texts(), (QStringList{"数据库文件(*.mdb)", Imported}));
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows.at(0), (QVariantList{stored, 4, QStringLiteral("专业意见\r\n获奖情况")}));
     QCOMPARE(rows.at(1).mid(0, 2), (QVariantList{stored, 4}));
@@ -1175,6 +1186,8 @@ void tst_exchange::valuesOfTheirColumnsKind_data()
     QTest::newRow("a mark of 2") << 47 << QVariant(2) << refused;
     QTest::newRow("a year of five digits") << 11 << QVariant(10000) << refused;
     QTest::newRow("empty text in a year") << 11 << QVariant("") << refused;
+    QTest::newRow("a real beyond every integer") << 28 << QVariant(1e20) << refused;
+    QTest::newRow("the largest integer in a mark") << 46 << QVariant(std::numeric_limits<qint64>::max()) << refused;
     QTest::newRow("a code as digits") << 24 << QVariant("2") << QVariant(2);
     QTest::newRow("a year as a whole real") << 18 << QVariant(1970.0) << QVariant(1970);
     QTest::newRow("a mark among blanks") << 45 << QVariant(" 1 ") << QVariant(1);

@@ -104,6 +104,7 @@ private slots:
     void addOverStoredRecord();
     void editClearingBoxGivesNull();
     void failureLeavesStoredRow();
+    void fullDiskToldWithReason();
     void yearNotNumberRefused();
     void copyAddWithinForm();
     void editWritesStoredKey_data();
@@ -582,7 +583,11 @@ void tst_recordform::failureLeavesStoredRow()
     m_form->setText(3, QString()); // the row is re-created before the update fails
     m_prompter->answer(Answer::Yes);
     m_form->Command1()->click();
-    QCOMPARE(m_prompter->texts(), (QStringList{"是否保存修改！", clsMavrenInfo::FailureMessage}));
+    // The database's own failure is told as such, not as a character of the values.
+    QCOMPARE(m_prompter->texts().size(), 2);
+    QCOMPARE(m_prompter->texts().first(), QString("是否保存修改！"));
+    QVERIFY2(m_prompter->lastText().startsWith("数据库操作失败：") && m_prompter->lastText().contains("injected"),
+             qPrintable(m_prompter->lastText()));
     QCOMPARE(storedRow(Id), before);
     m_form->close();
 
@@ -593,10 +598,28 @@ void tst_recordform::failureLeavesStoredRow()
     m_form->setText(1, "李四");
     m_prompter->answer(Answer::Yes);
     m_form->Command1()->click();
-    QCOMPARE(m_prompter->lastText(), clsMavrenInfo::FailureMessage);
+    QVERIFY2(m_prompter->lastText().contains("injected"), qPrintable(m_prompter->lastText()));
     QCOMPARE(m_fx->value("select count(*) from mavren where MVN_IDCARD = ?", {OtherId}).toInt(), 0);
     QCOMPARE(state::EditState, QString("ADD"));
     QVERIFY(m_form->txt(0)->isEnabled());
+}
+
+// A save that the disk cannot hold is told with that reason, and the stored row stays.
+void tst_recordform::fullDiskToldWithReason()
+{
+    QVERIFY(m_fx->addSpecialist(Id, fullRecord()));
+    const QVariantList before = storedRow(Id);
+    // The database may not grow by a page: to SQLite the disk is full.
+    QVERIFY(m_fx->exec("pragma max_page_count = " + m_fx->value("pragma page_count").toString()));
+    listRows(*m_main, {Id});
+    QVERIFY(open("EDIT"));
+    m_form->setText(23, QString(200000, QLatin1Char('x')));
+    m_prompter->answer(Answer::Yes);
+    m_form->Command1()->click();
+    const QString told = m_prompter->lastText();
+    QVERIFY2(told.startsWith("数据库操作失败：磁盘已满") && told.contains("full"), qPrintable(told));
+    QCOMPARE(storedRow(Id), before);
+    QCOMPARE(state::EditState, QString("EDIT"));
 }
 
 void tst_recordform::yearNotNumberRefused()

@@ -356,6 +356,7 @@ void tst_startup::readOnlyDatabase_data()
     QTest::addColumn<QString>("made"); // what cannot be written
     QTest::newRow("file") << "file";
     QTest::newRow("folder") << "folder";
+    QTest::newRow("folder with a dead copy's lock") << "folder, lock";
 }
 
 // A database that cannot be written is told once, over the main window, and the program goes on for
@@ -367,8 +368,18 @@ void tst_startup::readOnlyDatabase()
     QVERIFY(f.isValid());
     const QString path = f.path("DB/MVNDB.mdb");
     const bool root = ::geteuid() == 0;
-    if (made == "folder" && root)
+    if (made.startsWith("folder") && root)
         QSKIP("the owner of every folder writes into read-only ones");
+    if (made.endsWith("lock")) { // a copy that died while the folder could still be written
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile lock(SingleInstance::databaseLockPath(path));
+            ::_exit(lock.tryLock(0) ? 0 : 1);
+        }
+        int status = -1;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
     if (made == "file") {
         if (root) { // chmod does not keep root out: the header asks for a newer writer instead
             QFile file(path);

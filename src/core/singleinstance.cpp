@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -27,6 +31,18 @@ SingleInstance::Result take(QLockFile &lock, QString *error)
                      .arg(QDir::toNativeSeparators(lock.fileName()), reason);
     }
     return SingleInstance::Result::Failed;
+}
+
+// A lock of this machine whose process is gone. QLockFile removes such a lock itself, but cannot in
+// a folder it may not write.
+bool leftByDeadCopy(const QLockFile &lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (!lock.getLockInfo(&pid, &host, &application) || pid <= 0 || host != QSysInfo::machineHostName())
+        return false;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
 }
 
 // The path that names the file itself; for a file not there (yet), its folder's canonical path.
@@ -73,8 +89,12 @@ SingleInstance::Result SingleInstance::tryLock(const QString &database, QString 
         m_databaseLock = lockAt(besideLock);
     QString besideError;
     const Result beside = take(*m_databaseLock, &besideError);
-    // A folder that cannot be written: the runtime lock alone keeps this user's copies apart.
+    // A folder that cannot be written: the runtime lock alone keeps this user's copies apart, also
+    // when a copy that died there left its lock behind.
     if (beside == Result::Failed && m_databaseLock->error() == QLockFile::PermissionError)
+        return Result::Locked;
+    if (beside == Result::OtherCopy && !QFileInfo(QFileInfo(database).absolutePath()).isWritable()
+        && leftByDeadCopy(*m_databaseLock))
         return Result::Locked;
     if (beside == Result::Failed && error)
         *error = besideError;

@@ -127,7 +127,7 @@ public:
         }
         if (query.lastError().isValid()) {
             if (error)
-                *error = query.lastError().text();
+                *error = describeError(query.lastError());
             return false;
         }
         return true;

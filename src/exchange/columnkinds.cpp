@@ -29,8 +29,29 @@ QString shown(const QVariant &value)
            QStringLiteral("…");
 }
 
-// A whole number as read: an integer, a real without fraction, or digits (with a minus sign and
-// blanks around them at most) in a text. Nothing for anything else.
+struct Range
+{
+    qint64 low;
+    qint64 high;
+    const char *what;
+};
+
+Range rangeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Year:
+        return {0, 9999, "0 到 9999 之间的年份"};
+    case ColumnKind::Code:
+        return {0, 32767, "0 到 32767 之间的代码"};
+    case ColumnKind::Mark:
+    case ColumnKind::Text:
+        break;
+    }
+    return {0, 1, "0 或 1"};
+}
+
+} // namespace
+
 std::optional<qint64> wholeNumber(const QVariant &value)
 {
     switch (value.typeId()) {
@@ -66,29 +87,6 @@ std::optional<qint64> wholeNumber(const QVariant &value)
         return std::nullopt;
     }
 }
-
-struct Range
-{
-    qint64 low;
-    qint64 high;
-    const char *what;
-};
-
-Range rangeOf(ColumnKind kind)
-{
-    switch (kind) {
-    case ColumnKind::Year:
-        return {0, 9999, "0 到 9999 之间的年份"};
-    case ColumnKind::Code:
-        return {0, 32767, "0 到 32767 之间的代码"};
-    case ColumnKind::Mark:
-    case ColumnKind::Text:
-        break;
-    }
-    return {0, 1, "0 或 1"};
-}
-
-} // namespace
 
 ColumnKind columnKind(int position)
 {

@@ -21,6 +21,10 @@ ColumnKind columnKind(int position);
 // The longest ID number the record form's ID box takes.
 inline constexpr int IdBoxLength = 18;
 
+// A whole number as read: an integer, a real without fraction, or digits (with a minus sign and
+// blanks around them at most) in a text. Nothing for anything else, a fraction included.
+std::optional<qint64> wholeNumber(const QVariant &value);
+
 // Why `id` (as read, and after clipping) cannot be a key: empty when it can.
 QString idRefusal(const QVariant &read, const QString &id);
 

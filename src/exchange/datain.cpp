@@ -38,16 +38,8 @@ constexpr int CurrentFormat = 4;
 
 const QString SelectionError = QStringLiteral("数据库选择错误！");
 
-std::optional<int> wholeNumber(const QVariant &value)
-{
-    bool ok = false;
-    const int number = value.toInt(&ok);
-    if (value.isNull() || !ok)
-        return std::nullopt;
-    return number;
-}
-
-// The older format's competent-authority codes in the codes of table CODE_03.
+// The older format's competent-authority codes in the codes of table CODE_03. Only a whole number
+// is renumbered: a fraction stays as it came, for the column's check to refuse.
 QVariant renumberedAuthority(const QVariant &value)
 {
     const auto code = wholeNumber(value);

@@ -327,7 +327,9 @@ bool clsMavrenInfo::SaveMavrenInfo(IPrompter &prompter, const RecordContent &con
                                 values),
                       &error)
             || !tx.commit(&error)) {
-            prompter.inform(FailureMessage);
+            // Bound values hold no character the database could refuse: this is the database's
+            // own failure (read-only, disk full, ...), told with its reason.
+            reportDatabaseError(prompter, error);
             return false;
         }
     }
