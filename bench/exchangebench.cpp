@@ -114,6 +114,8 @@ bool writeSpecialists(const QSqlDatabase &db, int rows, quint32 seed)
                 value = 1950 + int(random.bounded(50));
             else if (k == Schema::mavren::mvn_zyyj)
                 value = QStringLiteral("长期从事专业研究工作，成果丰硕。").repeated(1 + int(random.bounded(20)));
+            else if (k >= Schema::mavren::PSJG_AWARD && k <= Schema::mavren::GCYS)
+                value = int(random.bounded(2)); // marks
             else if (k > Schema::mavren::mvn_zyyj)
                 value = k == Schema::mavren::CODE_10_ID ? 4 : int(random.bounded(10));
             else if (const int roll = int(random.bounded(10)); roll == 0)
