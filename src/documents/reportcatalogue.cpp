@@ -65,7 +65,9 @@ std::optional<QStringList> firstColumn(const QString &sql, QString *error)
 
 QString reportDatabasePath() { return ProgramFolder::resolve(QStringLiteral("rprint.mdb")); }
 QString blankTemplatePath() { return ProgramFolder::resolve(QStringLiteral("Templete/sample") + DocumentSuffix); }
+
 namespace {
+// A report's template set aside while its rows are deleted.
 inline const QString AsidePrefix = QStringLiteral(".~del.");
 } // namespace
 
