@@ -636,6 +636,7 @@ void tst_recommendationform::programFilesRefused_data()
     QTest::newRow("the photo folder") << "Photo";
     QTest::newRow("link to a photo") << "photo link";
     QTest::newRow("photo in a linked photo folder") << "linked folder";
+    QTest::newRow("link to a photo not there yet") << "dangling link";
 }
 
 void tst_recommendationform::programFilesRefused()
@@ -651,6 +652,10 @@ void tst_recommendationform::programFilesRefused()
     if (target == "link" || target == "photo link") {
         path = output(QStringLiteral("looks harmless.docx"));
         QVERIFY(QFile::link(m_fx->path(target == "link" ? "DB/MVNDB.mdb" : "Photo/" + Id), path));
+    } else if (target == "dangling link") {
+        // Saving writes through a link, to a photo the next specialist would get.
+        path = output(QStringLiteral("looks harmless.docx"));
+        QVERIFY(QFile::link(m_fx->path("Photo/new.docx"), path));
     } else if (target == "linked folder") {
         // The installation keeps its photos elsewhere; the user names one there.
         const QString shared = output(QStringLiteral("photos"));

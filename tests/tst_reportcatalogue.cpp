@@ -242,6 +242,11 @@ void tst_reportcatalogue::reportFileNames_data()
     QTest::newRow("backslash") << "..\\x" << false;
     QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + QStringLiteral("b") << false;
     QTest::newRow("tab") << "a\tb" << false;
+    QTest::newRow("the form's template") << "ZJTJ" << false;
+    QTest::newRow("the blank template in other letters") << "SAMPLE" << false;
+    QTest::newRow("the last output") << "zdbb_print" << false;
+    QTest::newRow("a template set aside") << ".~del.ZDY_Report1" << false;
+    QTest::newRow("a name holding a template's") << "ZJTJ2" << true;
 }
 
 void tst_reportcatalogue::reportFileNames()

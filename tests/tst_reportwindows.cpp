@@ -12,6 +12,7 @@
 
 #include "core/appstate.h"
 #include "core/codemeanings.h"
+#include "core/programfolder.h"
 #include "documents/docx.h"
 #include "documents/dybb.h"
 #include "documents/lb.h"
@@ -489,6 +490,12 @@ void tst_reportwindows::badReportNamesTouchNoFile_data()
         {"parent folder", QStringLiteral("..")},
         {"backslash", QStringLiteral("a\\b")},
         {"control character", QStringLiteral("a\nb")},
+        // Plain names, but the program's own files in the template folder.
+        {"a fixed template", QStringLiteral("ZJTJ")},
+        {"a fixed template in other letters", QStringLiteral("tjzjhz")},
+        {"the blank report template", QStringLiteral("Sample")},
+        {"the panel template", QStringLiteral("ZJHZPS")},
+        {"the last output", QStringLiteral("zdbb_print")},
     };
     for (const char *command : {"com_xg", "com_del", "com_print"}) {
         for (const auto &n : names)
@@ -503,10 +510,14 @@ void tst_reportwindows::badReportNamesTouchNoFile()
     QVERIFY(onCatalogue(Statement("insert into bxx (id,bbmc,bbbt,bbzd,zdc) values (1,?,'名单','MVN_NAME',1)", {name})));
     m_fixture->addSpecialist(QStringLiteral("110101196007150011"), {{"MVN_NAME", "甲"}});
     // What such a name would reach as a saved template or a working copy.
-    for (const QString &folder : {QStringLiteral("Templete/"), QStringLiteral("Templete/ZDY_REPORT/")})
-        QVERIFY(touch(QDir::cleanPath(m_fixture->path(folder + name + ".docx"))));
-    QVERIFY(touch(m_fixture->path("Templete/ZJTJ.docx")));
-    QVERIFY(touch(m_fixture->path("Templete/zdbb_print.docx")));
+    for (const char *fixed : {"ZJTJ", "TJZJHZ", "ZJHZPS", "sample", "zdbb_print"})
+        QVERIFY(touch(m_fixture->path(QStringLiteral("Templete/%1.docx").arg(QLatin1String(fixed)))));
+    for (const QString &folder : {QStringLiteral("Templete/"), QStringLiteral("Templete/ZDY_REPORT/")}) {
+        // The program finds its files whatever their letters.
+        const QString reached = QDir::cleanPath(m_fixture->path(folder + name + ".docx"));
+        if (!QFileInfo::exists(ProgramFolder::resolve(QDir(m_fixture->root()).relativeFilePath(reached))))
+            QVERIFY(touch(reached));
+    }
     const auto before = filesUnder(m_fixture->root());
     lb *manager = openManager();
     click(manager, qPrintable(command));

@@ -28,7 +28,10 @@ FileDialogSpec saveDialog(const QString &folderKey)
 
 bool isProgramFile(const QString &path)
 {
-    const QFileInfo file(path);
+    QFileInfo file(path);
+    // Saving writes through a link, also one to a name not there yet: follow it as the save does.
+    for (int depth = 0; depth < 128 && file.isSymLink(); ++depth)
+        file.setFile(file.symLinkTarget());
     // The file a name reaches: a link is followed to its target, a new name sits in its folder.
     QString reached = file.exists() ? file.canonicalFilePath() : QString();
     if (reached.isEmpty()) {

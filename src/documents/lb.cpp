@@ -133,7 +133,7 @@ bool lb::PickSelectedReportName(const QString &caption)
         if (header->text(k - 1) == caption)
             report::SelectedReportName = row->text(k - 1);
     }
-    if (!PhotoStore::isPlainFileName(report::SelectedReportName)) {
+    if (!report::isReportFileName(report::SelectedReportName)) {
         prompter.message(report::badNameMessage(report::SelectedReportName), MessageTitle, Icon::None, Buttons::Ok);
         return false;
     }

@@ -65,15 +65,34 @@ std::optional<QStringList> firstColumn(const QString &sql, QString *error)
 
 QString reportDatabasePath() { return ProgramFolder::resolve(QStringLiteral("rprint.mdb")); }
 QString blankTemplatePath() { return ProgramFolder::resolve(QStringLiteral("Templete/sample") + DocumentSuffix); }
+
+namespace {
+// A report's template set aside while its rows are deleted.
+inline const QString AsidePrefix = QStringLiteral(".~del.");
+} // namespace
+
+bool isReportFileName(const QString &name)
+{
+    if (!PhotoStore::isPlainFileName(name) || name.startsWith(AsidePrefix))
+        return false;
+    // The template folder's names are found whatever their letters.
+    for (const QString &own : {QStringLiteral("ZJTJ"), QStringLiteral("TJZJHZ"), QStringLiteral("ZJHZPS"),
+                               QStringLiteral("sample"), OutputName.chopped(DocumentSuffix.size())}) {
+        if (name.compare(own, Qt::CaseInsensitive) == 0)
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> savedTemplatePath(const QString &name)
 {
-    if (!PhotoStore::isPlainFileName(name))
+    if (!isReportFileName(name))
         return std::nullopt;
     return ProgramFolder::resolve(QStringLiteral("Templete/") + name + DocumentSuffix);
 }
 std::optional<QString> workingCopyPath(const QString &name)
 {
-    if (!PhotoStore::isPlainFileName(name))
+    if (!isReportFileName(name))
         return std::nullopt;
     return ProgramFolder::resolve(QStringLiteral("Templete/ZDY_REPORT/") + name + DocumentSuffix);
 }
@@ -234,8 +253,6 @@ bool deleteReportFile(const QString &path, const QString &shownName, const QStri
 }
 
 namespace {
-
-inline const QString AsidePrefix = QStringLiteral(".~del.");
 
 // Where a report's template waits while its rows are deleted: one fixed name per template, so
 // that a delete cut short by a kill is found and finished at the next listing.

@@ -22,7 +22,10 @@ inline const QString KeptCopyName = QStringLiteral("Orvandel自动报表输出.d
 QString reportDatabasePath();                        // rprint.mdb
 QString blankTemplatePath();                         // Templete/sample.docx
 // A report's name comes from rprint.mdb, which other programs may write: it names a file only
-// when it is one plain file name (PhotoStore::isPlainFileName). Nothing for any other name.
+// when it is one plain file name (PhotoStore::isPlainFileName) that is none of the program's own
+// files in Templete/ (a report "ZJTJ" would replace or delete the form's template). Nothing for
+// any other name.
+bool isReportFileName(const QString &name);
 std::optional<QString> savedTemplatePath(const QString &name); // Templete/NAME.docx
 std::optional<QString> workingCopyPath(const QString &name);   // Templete/ZDY_REPORT/NAME.docx
 // Told when a command refuses a report whose name cannot name its files.
