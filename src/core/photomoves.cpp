@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +68,10 @@ QVariant fromField(const QByteArray &bytes)
 
 QByteArray entryLine(const Entry &entry)
 {
-    return field(entry.id) + '\t' + field(entry.delDate) + '\n';
+    QByteArray line = field(entry.id) + '\t' + field(entry.delDate);
+    if (!entry.digest.isEmpty())
+        line += '\t' + entry.digest;
+    return line + '\n';
 }
 
 QString systemError(const QString &path)
@@ -150,8 +154,8 @@ std::optional<List> readList(const QString &path, QString *error)
     // The last line may have been cut short by the kill; a whole line ends in a line break.
     for (qsizetype k = 2; k + 1 < lines.size(); ++k) {
         const QList<QByteArray> fields = lines.at(k).split('\t');
-        if (fields.size() == 2)
-            list.entries.append({fromField(fields.at(0)).toString(), fromField(fields.at(1))});
+        if (fields.size() == 2 || fields.size() == 3)
+            list.entries.append({fromField(fields.at(0)).toString(), fromField(fields.at(1)), fields.value(2)});
     }
     return list;
 }
@@ -220,8 +224,12 @@ std::optional<bool> committed(const QSqlDatabase &db, Kind kind, const Entry &en
         return entries ? std::optional<bool>(*entries == 0) : std::nullopt;
     }
     case Kind::Import: {
-        const auto records = count("mavren");
-        return records ? std::optional<bool>(*records > 0) : std::nullopt;
+        const auto record = firstRow(
+            query, Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {entry.id}), error);
+        if (!record)
+            return std::nullopt;
+        // A list without digests (an earlier build's) has only the record's presence to go by.
+        return !record->isEmpty() && (entry.digest.isEmpty() || recordDigest(*record) == entry.digest);
     }
     case Kind::Restore:
         break;
@@ -261,6 +269,21 @@ void removeCutCopies(const QList<Entry> &entries)
 }
 
 } // namespace
+
+QByteArray recordDigest(const QVariantList &row)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QVariant &value : row) {
+        // Each value as its kind and length, then its bytes: no two rows give one stream.
+        const QByteArray bytes = value.isNull()                               ? QByteArray()
+                                 : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                           : value.toString().toUtf8();
+        hash.addData(QByteArray::number(value.isNull() ? -1 : value.typeId()) + ':'
+                     + QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return hash.result().toHex();
+}
 
 QString listPath(const QSqlDatabase &db)
 {

@@ -21,12 +21,17 @@ enum class Kind {
 };
 
 // One record whose photo moves: its ID, and for a restore the deletion time of its entry (a Null
-// one stays Null).
+// one stays Null). For an import, the digest of the record as its commit writes it (recordDigest()):
+// an overwrite whose commit never came leaves the old record, which it does not match.
 struct Entry
 {
     QString id;
     QVariant delDate;
+    QByteArray digest = {};
 };
+
+// A digest of one stored row as the driver reads it (types and values of every column).
+QByteArray recordDigest(const QVariantList &row);
 
 // The list beside the database file of `db`.
 QString listPath(const QSqlDatabase &db);
