@@ -100,6 +100,7 @@ private slots:
     void purgeOfVanishedEntryTold();
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
+    void photoMovesKeptThroughLaterCommands();
 
     void killedCommandsPhotos_data();
     void killedCommandsPhotos();
@@ -761,6 +762,46 @@ void tst_recyclebin::photoFoldersWithLinksAndFifos()
     QVERIFY(!QFile::exists(f.path("DelPhoto/" + idOf(1))));
     QVERIFY(QFileInfo(f.path("DelPhoto/" + idOf(2))).exists());
     QVERIFY(outsideIntact());
+}
+
+// Moves that failed (the bin folder is a file) stay listed for the next start, whatever commands
+// come in between: each keeps its own list.
+void tst_recyclebin::photoMovesKeptThroughLaterCommands()
+{
+    Fixture f;
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
+        QVERIFY(f.writePicture("Photo/" + idOf(i)));
+    }
+    QVERIFY(QDir(f.path("DelPhoto")).removeRecursively());
+    QFile planted(f.path("DelPhoto"));
+    QVERIFY(planted.open(QIODevice::WriteOnly) && planted.write("not a folder") > 0);
+    planted.close();
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    const auto deleteOne = [&](int row) {
+        listSpecialists(main.lsvMain(), f);
+        selectOnly(main.lsvMain(), {row});
+        prompter.clear();
+        prompter.answer(Answer::Yes);
+        deleteIntoBin(main, prompter, [] { return FixedNow; });
+    };
+    deleteOne(0);
+    QVERIFY2(prompter.lastText().startsWith(QStringLiteral("照片未能移动：\n")) && prompter.lastText().contains(idOf(0)),
+             qPrintable(prompter.lastText()));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(0))));
+
+    // The folder mended, the next deletion moves its own photo; the first one's move is still due.
+    QVERIFY(QFile::remove(f.path("DelPhoto")) && QDir().mkpath(f.path("DelPhoto")));
+    deleteOne(0);
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+
+    QStringList problems;
+    QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
+    QCOMPARE(QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden), QStringList{idOf(2)});
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), (QStringList{idOf(0), idOf(1)}));
+    QCOMPARE(QDir(f.path("DB")).entryList({"*-photos*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 namespace {

@@ -268,6 +268,37 @@ void removeCutCopies(const QList<Entry> &entries)
     }
 }
 
+// A list kept by an earlier command (a move that failed) stays for the next start: a new command
+// writes its own beside it, "<list>-2", "-3" and so on.
+QString freeListPath(const QString &base)
+{
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = base + QStringLiteral("-%1").arg(n);
+    return path;
+}
+
+// The lists beside the database, the first one's name first, then by their numbers.
+QStringList pendingLists(const QString &base)
+{
+    const QFileInfo info(base);
+    const QString prefix = info.fileName() + QLatin1Char('-');
+    QList<std::pair<int, QString>> numbered;
+    for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        bool ok = false;
+        const int n = name.startsWith(prefix) ? name.mid(prefix.size()).toInt(&ok) : 0;
+        if (ok && n >= 2 && name.mid(prefix.size()) == QString::number(n))
+            numbered.append({n, info.dir().filePath(name)});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QStringList lists;
+    if (QFileInfo::exists(base))
+        lists.append(base);
+    for (const auto &list : std::as_const(numbered))
+        lists.append(list.second);
+    return lists;
+}
+
 } // namespace
 
 QByteArray recordDigest(const QVariantList &row)
@@ -294,7 +325,7 @@ QString listPath(const QSqlDatabase &db)
 }
 
 Journal::Journal(const QSqlDatabase &db, Kind kind, const QString &sourceFolder)
-    : m_path(listPath(db)), m_kind(kind), m_source(sourceFolder)
+    : m_base(listPath(db)), m_kind(kind), m_source(sourceFolder)
 {
 }
 
@@ -306,6 +337,8 @@ Journal::~Journal()
 
 bool Journal::write(const QList<Entry> &entries, QString *error)
 {
+    if (!m_written)
+        m_path = freeListPath(m_base);
     QByteArray bytes = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
     for (const Entry &entry : entries)
         bytes += entryLine(entry);
@@ -331,6 +364,8 @@ bool Journal::write(const QList<Entry> &entries, QString *error)
 bool Journal::append(const Entry &entry, QString *error)
 {
     if (m_fd < 0) {
+        if (!m_written)
+            m_path = freeListPath(m_base);
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
                       0600);
         m_written = m_fd >= 0;
@@ -428,13 +463,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         syncFolder(folder);
 }
 
-bool finishPending(const QSqlDatabase &db, QStringList *problems)
+namespace {
+
+// Finishes one list and removes it; false, with `problems`, when it stays.
+bool finishList(const QSqlDatabase &db, const QString &path, QStringList *problems)
 {
-    const QString path = listPath(db);
-    // A list whose writing a kill cut short never stood under its name: its commit never came.
-    ::unlink(QFile::encodeName(path + QStringLiteral(".new")).constData());
-    if (!QFileInfo::exists(path))
-        return true;
     QString error;
     const auto list = readList(path, &error);
     if (!list) {
@@ -459,6 +492,23 @@ bool finishPending(const QSqlDatabase &db, QStringList *problems)
         return false;
     ::unlink(QFile::encodeName(path).constData());
     return true;
+}
+
+} // namespace
+
+bool finishPending(const QSqlDatabase &db, QStringList *problems)
+{
+    const QString base = listPath(db);
+    // A list whose writing a kill cut short never stood under its name: its commit never came.
+    const QFileInfo info(base);
+    for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(info.fileName()) && name.endsWith(QLatin1String(".new")))
+            ::unlink(QFile::encodeName(info.dir().filePath(name)).constData());
+    }
+    bool finished = true;
+    for (const QString &path : pendingLists(base))
+        finished = finishList(db, path, problems) && finished;
+    return finished;
 }
 
 } // namespace PhotoMoves

@@ -58,6 +58,7 @@ public:
     void remove();
 
 private:
+    QString m_base;
     QString m_path;
     Kind m_kind;
     QString m_source;
