@@ -15,6 +15,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -130,8 +132,25 @@ struct List
     Kind kind;
     QString source;
     QList<Entry> entries;
+    int damagedLines = 0; // lines that are no entry: the list was damaged after its writing
 };
 
+bool soundEntry(const QList<QByteArray> &fields)
+{
+    if (fields.size() != 2 && fields.size() != 3)
+        return false;
+    if (fields.at(0).isEmpty() || fields.at(0) == NullField)
+        return false;
+    if (fields.size() == 3) {
+        const QByteArray &digest = fields.at(2);
+        return digest.size() == 64
+               && std::all_of(digest.cbegin(), digest.cend(), [](char c) { return std::isxdigit(uchar(c)); });
+    }
+    return true;
+}
+
+// A list is nothing (and no error) when the kill that made it came before its first entry: the
+// import's list is appended to, not written whole.
 std::optional<List> readList(const QString &path, QString *error)
 {
     QFile file(path);
@@ -139,24 +158,38 @@ std::optional<List> readList(const QString &path, QString *error)
         *error = describeError(file, path);
         return std::nullopt;
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    if (lines.size() < 2 || lines.at(0) + '\n' != Header) {
-        *error = QStringLiteral("%1: 不是照片移动清单").arg(path);
+    const QByteArray content = file.readAll();
+    const QByteArray importHead = Header + kindWord(Kind::Import) + '\t';
+    if (importHead.startsWith(content) || (content.startsWith(importHead) && !content.endsWith('\n')
+                                           && content.count('\n') == 1))
+        return List{Kind::Import, QString(), {}};
+    const QList<QByteArray> lines = content.split('\n');
+    const QString damaged = QStringLiteral("%1: 照片移动清单已损坏，其中的照片没有移动").arg(QDir::toNativeSeparators(path));
+    if (lines.size() < 3 || lines.at(0) + '\n' != Header) {
+        *error = damaged;
         return std::nullopt;
     }
     const QList<QByteArray> head = lines.at(1).split('\t');
     const auto kind = kindOf(head.value(0));
-    if (!kind) {
-        *error = QStringLiteral("%1: 不是照片移动清单").arg(path);
+    if (!kind || head.size() != 2) {
+        *error = damaged;
         return std::nullopt;
     }
     List list{*kind, fromField(head.value(1)).toString(), {}};
-    // The last line may have been cut short by the kill; a whole line ends in a line break.
-    for (qsizetype k = 2; k + 1 < lines.size(); ++k) {
+    // A whole line ends in a line break. The import's last line may have been cut short by the
+    // kill before its commit; in any other list (written whole) that is damage too.
+    for (qsizetype k = 2; k < lines.size(); ++k) {
+        const bool last = k + 1 == lines.size();
+        if (last && (lines.at(k).isEmpty() || *kind == Kind::Import))
+            break;
         const QList<QByteArray> fields = lines.at(k).split('\t');
-        if (fields.size() == 2 || fields.size() == 3)
+        if (last || !soundEntry(fields))
+            ++list.damagedLines;
+        else
             list.entries.append({fromField(fields.at(0)).toString(), fromField(fields.at(1)), fields.value(2)});
     }
+    if (list.damagedLines > 0)
+        *error = damaged;
     return list;
 }
 
@@ -474,6 +507,10 @@ bool finishList(const QSqlDatabase &db, const QString &path, QStringList *proble
         problems->append(error);
         return false;
     }
+    // The sound entries of a damaged list are still finished, each checked against the database;
+    // the list stays, and is told, for what could not be read.
+    if (list->damagedLines > 0)
+        problems->append(error);
     QList<Entry> due;
     for (const Entry &entry : list->entries) {
         const auto done = committed(db, list->kind, entry, &error);
@@ -488,7 +525,7 @@ bool finishList(const QSqlDatabase &db, const QString &path, QStringList *proble
         removeCutCopies(list->entries);
     const qsizetype before = problems->size();
     perform(list->kind, due, list->source, problems);
-    if (problems->size() != before)
+    if (problems->size() != before || list->damagedLines > 0)
         return false;
     ::unlink(QFile::encodeName(path).constData());
     return true;
