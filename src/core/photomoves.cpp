@@ -189,7 +189,9 @@ std::optional<List> readList(const QString &path, QString *error)
             list.entries.append({fromField(fields.at(0)).toString(), fromField(fields.at(1)), fields.value(2)});
     }
     if (list.damagedLines > 0)
-        *error = damaged;
+        *error = QStringLiteral("%1: 照片移动清单已损坏，其中 %2 行无法读出，没有移动")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(list.damagedLines);
     return list;
 }
 
