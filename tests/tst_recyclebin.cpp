@@ -101,6 +101,8 @@ private slots:
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
     void photoMovesKeptThroughLaterCommands();
+    void failureThatEndsTheTransaction_data();
+    void failureThatEndsTheTransaction();
 
     void killedCommandsPhotos_data();
     void killedCommandsPhotos();
@@ -802,6 +804,68 @@ void tst_recyclebin::photoMovesKeptThroughLaterCommands()
     QCOMPARE(QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden), QStringList{idOf(2)});
     QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), (QStringList{idOf(0), idOf(1)}));
     QCOMPARE(QDir(f.path("DB")).entryList({"*-photos*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_recyclebin::failureThatEndsTheTransaction_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("trigger"); // "<when> on <table>" and the row's name for the ID
+    QTest::newRow("delete") << "delete" << "before insert on BackUp when new";
+    QTest::newRow("restore") << "restore" << "before insert on mavren when new";
+    QTest::newRow("purge") << "purge" << "before delete on BackUp when old";
+}
+
+// An entry whose failure rolls back the whole transaction (as SQLite does on some errors) ends the
+// command: no later entry goes on outside the transaction, nothing is changed, and it is told.
+void tst_recyclebin::failureThatEndsTheTransaction()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, trigger);
+    Fixture f;
+    for (int i = 0; i < 3; ++i) {
+        if (command == "delete") {
+            QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
+            QVERIFY(f.writePicture("Photo/" + idOf(i)));
+        } else {
+            QVERIFY(addBinEntry(f, idOf(i), FixedDelDate, QStringLiteral("专家%1").arg(i)));
+            QVERIFY(f.writePicture("DelPhoto/" + idOf(i)));
+        }
+    }
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse %1.MVN_IDCARD = '%2' "
+                                  "begin select raise(rollback, 'injected failure'); end")
+                       .arg(trigger, idOf(1))));
+    const auto state = [&] {
+        return QStringList{f.value("select group_concat(MVN_IDCARD) from mavren").toString(),
+                           f.value("select group_concat(MVN_IDCARD) from BackUp").toString(),
+                           QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden).join(','),
+                           QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden).join(','),
+                           QDir(f.path("DB")).entryList({"*-photos*"}, QDir::Files | QDir::Hidden).join(',')};
+    };
+    const QStringList before = state();
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QString error;
+    if (command == "delete") {
+        listSpecialists(main.lsvMain(), f);
+        main.lsvMain().setRowsSelected(0, 3, true);
+        prompter.answer(Answer::Yes);
+        deleteIntoBin(main, prompter, [] { return FixedNow; });
+        error = prompter.lastText();
+        QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    } else {
+        ListControl lsv;
+        listBin(lsv, f);
+        lsv.setRowsSelected(0, 3, true);
+        ProgressValue bar;
+        if (command == "restore") {
+            int restored = 0;
+            QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Failed);
+        } else {
+            QVERIFY(!recyclebin::purgeSelected(lsv, bar, &error));
+        }
+    }
+    QVERIFY2(!error.isEmpty(), "the failure was not told");
+    QCOMPARE(state(), before);
 }
 
 namespace {

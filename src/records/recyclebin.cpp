@@ -231,17 +231,25 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
     QList<PhotoMoves::Entry> moves;
     {
         PreparedStatements statements(db);
+        // One statement an entry, but a failure may take the whole transaction with it (SQLite
+        // rolls back on some errors): the savepoint's undo then fails and the command ends,
+        // rather than the later entries going on outside the transaction.
+        bincopy::EntrySavepoint savepoint(statements);
         QStringList purgedIds;
         auto next = selected->cbegin();
         for (int i = 0; i < n; ++i) {
             if (next != selected->cend() && next->row == i) {
                 const QVariantList &entry = (next++)->values;
                 const QString id = entry.at(0).toString();
-                // One statement: it is whole or undone by itself.
                 QString failure;
                 int affected = 0;
-                if (!statements.run(entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1)), &failure,
-                                    &affected))
+                if (!savepoint.begin(error))
+                    return false;
+                const bool deleted = statements.run(entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1)),
+                                                    &failure, &affected);
+                if (!(deleted ? savepoint.release(error) : savepoint.undo(error)))
+                    return false;
+                if (!deleted)
                     told.failed.append(id + QStringLiteral("：") + failure);
                 else if (affected == 0)
                     told.gone.append(id);
