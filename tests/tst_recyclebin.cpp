@@ -678,6 +678,21 @@ void tst_recyclebin::purgeOfVanishedEntryTold()
              QStringLiteral("已经从回收站删除了（ 1 ）个专家的数据。\n已不在回收站中：") + idOf(1));
     QCOMPARE(f.value("select group_concat(MVN_NAME) from BackUp").toString(), QStringLiteral("新"));
     QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+
+    // Two entries of one ID and one time (deleted twice within a second) go with the first of
+    // their rows; the second row is no entry gone before the command.
+    QVERIFY(addBinEntry(f, idOf(3), FixedDelDate, QStringLiteral("丙")));
+    QVERIFY(addBinEntry(f, idOf(3), FixedDelDate, QStringLiteral("丙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(3)));
+    bin->close();
+    bin = openRecycleBin(main);
+    bin->LsvMain->setRowsSelected(0, bin->LsvMain->itemCount(), true);
+    prompter.clear();
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(prompter.texts(), QStringList{"是否确实要从回收站删除选中的数据吗？"});
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), QStringList());
     bin->close();
 }
 

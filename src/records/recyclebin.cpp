@@ -13,6 +13,7 @@
 #include "core/prompter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlError>
 
 namespace {
@@ -236,6 +237,12 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
         // rather than the later entries going on outside the transaction.
         bincopy::EntrySavepoint savepoint(statements);
         QStringList purgedIds;
+        // Entries of one ID and one deletion time are purged together by the first of their rows:
+        // the others were not gone before the command.
+        QSet<QString> purgedEntries;
+        const auto entryKey = [](const QString &id, const QVariant &delDate) {
+            return id + QLatin1Char('\t') + (delDate.isNull() ? QStringLiteral("N") : QLatin1Char('=') + delDate.toString());
+        };
         auto next = selected->cbegin();
         for (int i = 0; i < n; ++i) {
             if (next != selected->cend() && next->row == i) {
@@ -251,11 +258,13 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
                     return false;
                 if (!deleted)
                     told.failed.append(id + QStringLiteral("：") + failure);
-                else if (affected == 0)
-                    told.gone.append(id);
-                else {
+                else if (affected == 0) {
+                    if (!purgedEntries.contains(entryKey(id, entry.at(1))))
+                        told.gone.append(id);
+                } else {
                     told.done += affected;
                     purgedIds.append(id);
+                    purgedEntries.insert(entryKey(id, entry.at(1)));
                 }
             }
             bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
