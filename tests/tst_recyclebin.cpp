@@ -952,9 +952,12 @@ void tst_recyclebin::binChild()
 void tst_recyclebin::killedCommandsPhotos_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("delete") << "delete";
-    QTest::newRow("restore") << "restore";
-    QTest::newRow("purge") << "purge";
+    // With a mix: entries without a photo, photos that are links, entries that fail.
+    QTest::addColumn<bool>("mixed");
+    for (const char *command : {"delete", "restore", "purge"}) {
+        QTest::newRow(command) << command << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, mixed").arg(command))) << command << true;
+    }
 }
 
 // Killed at a random moment of a deletion, a restore or a purge of a few thousand entries with
@@ -962,8 +965,21 @@ void tst_recyclebin::killedCommandsPhotos_data()
 void tst_recyclebin::killedCommandsPhotos()
 {
     QFETCH(QString, command);
+    QFETCH(bool, mixed);
+    const auto noPhoto = [&](int i) { return mixed && i % 5 == 1; };
+    const auto linked = [&](int i) { return mixed && !noPhoto(i) && i % 7 == 2; };
+    const auto failing = [&](int i) { return mixed && i % 11 == 3; };
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString outside = f.path("outside");
+    QVERIFY(f.writePicture("outside"));
+    QVERIFY(f.exec("create table refused (MVN_IDCARD text primary key)"));
+    const QString refusal = command == "delete"    ? "before insert on BackUp when new"
+                            : command == "restore" ? "before insert on mavren when new"
+                                                   : "before delete on BackUp when old";
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse %1.MVN_IDCARD in (select MVN_IDCARD from refused) "
+                                  "begin select raise(abort, 'injected failure'); end")
+                       .arg(refusal)));
     QVERIFY(f.exec("begin"));
     for (int i = 0; i < KillEntries; ++i) {
         const QString id = killId(i);
@@ -973,6 +989,8 @@ void tst_recyclebin::killedCommandsPhotos()
         else
             QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, ?, ?)",
                            {id, QStringLiteral("专家%1").arg(i), FixedDelDate}));
+        if (failing(i))
+            QVERIFY(f.exec("insert into refused values (?)", {id}));
     }
     QVERIFY(f.exec("commit"));
     const QString mainPath = f.path("DB/MVNDB.mdb");
@@ -1002,8 +1020,11 @@ void tst_recyclebin::killedCommandsPhotos()
                 return false;
         }
         for (int i = 0; i < KillEntries; ++i) {
-            QFile out(f.path(from + "/" + killId(i)));
-            if (!out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size())
+            const QString path = f.path(from + "/" + killId(i));
+            if (linked(i) && !QFile::link(outside, path))
+                return false;
+            QFile out(path);
+            if (!noPhoto(i) && !linked(i) && (!out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size()))
                 return false;
         }
         return true;
@@ -1056,25 +1077,39 @@ void tst_recyclebin::killedCommandsPhotos()
         const QSet<QString> photos = filesOf("Photo"), binPhotos = filesOf("DelPhoto");
         // Nothing but photos: no temporary file of a cut copy is left either.
         QVERIFY((photos + binPhotos).size() <= KillEntries);
-        int moved = 0;
+        int moved = 0, movable = 0;
+        const auto isPhoto = [&](const QString &folder, const QString &id) {
+            const QFileInfo info(f.path(folder + "/" + id));
+            return info.isFile() && !info.isSymLink();
+        };
         for (int i = 0; i < KillEntries; ++i) {
             const QString id = killId(i);
             const bool record = records.contains(id);
             const bool entry = entries.contains(id);
-            const bool photo = photos.contains(id);
-            const bool binPhoto = binPhotos.contains(id);
-            QVERIFY2(record == photo, qPrintable(id + (record ? " has no photo" : " left a photo")));
-            QVERIFY2(entry == binPhoto, qPrintable(id + (entry ? " has no bin photo" : " left a bin photo")));
-            if (command == "delete") {
-                QVERIFY(record != entry);
-                moved += entry ? 1 : 0;
+            // A link is no photo: never moved, never followed, never removed.
+            const bool own = !noPhoto(i) && !linked(i);
+            if (linked(i)) {
+                QVERIFY2(QFileInfo(f.path(from + "/" + id)).isSymLink(), qPrintable(id + " lost its link"));
+                QVERIFY(!(from == "Photo" ? binPhotos : photos).contains(id));
             } else {
-                QVERIFY(command == "purge" || entry);
-                moved += (command == "restore" ? record : !entry) ? 1 : 0;
+                QVERIFY2(isPhoto("Photo", id) == (record && own), qPrintable(id + (record ? " has no photo" : " left a photo")));
+                QVERIFY2(isPhoto("DelPhoto", id) == (entry && own),
+                         qPrintable(id + (entry ? " has no bin photo" : " left a bin photo")));
             }
+            if (command == "delete")
+                QVERIFY(record != entry);
+            else
+                QVERIFY(command == "purge" || entry);
+            const bool done = command == "delete" ? entry : command == "restore" ? record : !entry;
+            if (failing(i)) {
+                QVERIFY2(!done, qPrintable(id + " failed, yet was moved"));
+                continue;
+            }
+            ++movable;
+            moved += done ? 1 : 0;
         }
         // All or nothing for the records, as the transaction is one.
-        QVERIFY2(moved == 0 || moved == KillEntries, qPrintable(QString::number(moved)));
+        QVERIFY2(moved == 0 || moved == movable, qPrintable(QString::number(moved)));
         db::close(QLatin1String(db::MainConnectionName));
     }
     QVERIFY2(cut > 0, "no run was cut short");
