@@ -450,6 +450,10 @@ void tst_startup::photoMovesLeftBehind()
     QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
     QVERIFY(f.writePicture("Photo/A1", Qt::red));
     QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    // A copy into the bin folder that the kill cut short (the folders on two file systems), under
+    // the photo's name in another letter case.
+    QVERIFY(f.writePicture("DelPhoto/.a1.Xy12Ab", Qt::red));
+    QVERIFY(f.writePicture("DelPhoto/.B2x.Xy12Ab", Qt::red)); // of no listed photo
     {
         PhotoMoves::Journal journal(f.db(), PhotoMoves::Kind::Delete);
         QString error;
@@ -469,6 +473,7 @@ void tst_startup::photoMovesLeftBehind()
     QVERIFY(QFileInfo::exists(f.path("DelPhoto/A1")));
     QVERIFY(QFileInfo::exists(f.path("Photo/B2")));
     QVERIFY(!QFileInfo::exists(f.path("DelPhoto/B2")));
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), (QStringList{".B2x.Xy12Ab", "A1"}));
 }
 
 void tst_startup::damagedPhotoMoveList_data()

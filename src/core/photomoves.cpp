@@ -290,15 +290,17 @@ std::optional<bool> committed(const QSqlDatabase &db, Kind kind, const Entry &en
 }
 
 // A copy cut short by the kill leaves its temporary file (".<ID>.XXXXXX") in the photo folder.
-void removeCutCopies(const QList<Entry> &entries)
+// (A deletion copies only when the bin folder is on another file system.) The name is the photo's
+// on disk, in whatever letter case it has there.
+void removeCutCopies(PhotoStore::Folder folder, const QList<Entry> &entries)
 {
     QSet<QString> ids;
     for (const Entry &entry : entries)
-        ids.insert(entry.id);
-    const QDir dir(folderPath(PhotoStore::Folder::Photo));
+        ids.insert(entry.id.toCaseFolded());
+    const QDir dir(folderPath(folder));
     for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         const qsizetype dot = name.size() - 7;
-        if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1)))
+        if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1).toCaseFolded()))
             QFile::remove(dir.filePath(name));
     }
 }
@@ -523,8 +525,9 @@ bool finishList(const QSqlDatabase &db, const QString &path, QStringList *proble
         if (*done)
             due.append(entry);
     }
-    if (list->kind == Kind::Restore || list->kind == Kind::Import)
-        removeCutCopies(list->entries);
+    if (list->kind != Kind::Purge)
+        removeCutCopies(list->kind == Kind::Delete ? PhotoStore::Folder::DelPhoto : PhotoStore::Folder::Photo,
+                        list->entries);
     const qsizetype before = problems->size();
     perform(list->kind, due, list->source, problems);
     if (problems->size() != before || list->damagedLines > 0)
