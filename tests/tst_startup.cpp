@@ -50,6 +50,7 @@ private slots:
     void busyDatabaseIsNoReadOnlyOne();
     void photoMovesLeftBehind();
     void damagedPhotoMoveList_data();
+    void restoreListOfNullAndEmptyDeletionTimes();
     void damagedPhotoMoveList();
 
 private:
@@ -535,6 +536,28 @@ void tst_startup::damagedPhotoMoveList()
     QImage b2(f.path("Photo/B2"));
     QVERIFY(!b2.isNull());
     QCOMPARE(b2.pixelColor(0, 0), QColor(Qt::green));
+}
+
+// A restore listed for an entry with a Null deletion time is checked against that entry, not the
+// one of the same ID with an empty time: the record holds the empty one's values only.
+void tst_startup::restoreListOfNullAndEmptyDeletionTimes()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', null), ('A1', '乙', '')"));
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "乙"}}));
+    QVERIFY(f.writePicture("DelPhoto/A1", Qt::red));
+    const auto finish = [&](const QVariant &delDate) {
+        PhotoMoves::Journal journal(f.db(), PhotoMoves::Kind::Restore);
+        QString error;
+        QStringList problems;
+        return journal.write({{"A1", delDate}}, &error) && PhotoMoves::finishPending(f.db(), &problems);
+    };
+    QVERIFY(finish(QVariant(QMetaType(QMetaType::QString))));
+    QVERIFY(!QFileInfo::exists(f.path("Photo/A1")));
+    QVERIFY(finish(QString("")));
+    QVERIFY(QFileInfo::exists(f.path("Photo/A1")));
+    QVERIFY(!QFileInfo::exists(f.path("DB/MVNDB.mdb-photos")));
 }
 
 QTEST_MAIN(tst_startup)
