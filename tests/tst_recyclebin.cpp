@@ -786,9 +786,12 @@ void tst_recyclebin::photoFoldersWithLinksAndFifos()
 void tst_recyclebin::photoMovesKeptThroughLaterCommands()
 {
     Fixture f;
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
-        QVERIFY(f.writePicture("Photo/" + idOf(i)));
+    QStringList ids{idOf(0), idOf(1), idOf(2)};
+    for (int i = 100; i < 130; ++i)
+        ids.append(idOf(i));
+    for (const QString &id : std::as_const(ids)) {
+        QVERIFY(f.addSpecialist(id, {{"MVN_NAME", QStringLiteral("专家")}}));
+        QVERIFY(f.writePicture("Photo/" + id));
     }
     QVERIFY(QDir(f.path("DelPhoto")).removeRecursively());
     QFile planted(f.path("DelPhoto"));
@@ -796,28 +799,36 @@ void tst_recyclebin::photoMovesKeptThroughLaterCommands()
     planted.close();
     ScriptedPrompter prompter;
     FakeMainWindow main(prompter);
-    const auto deleteOne = [&](int row) {
+    const auto deleteRows = [&](const QList<int> &rows) {
         listSpecialists(main.lsvMain(), f);
-        selectOnly(main.lsvMain(), {row});
+        selectOnly(main.lsvMain(), rows);
         prompter.clear();
         prompter.answer(Answer::Yes);
         deleteIntoBin(main, prompter, [] { return FixedNow; });
     };
-    deleteOne(0);
-    QVERIFY2(prompter.lastText().startsWith(QStringLiteral("照片未能移动：\n")) && prompter.lastText().contains(idOf(0)),
-             qPrintable(prompter.lastText()));
+    QList<int> rows{0};
+    for (int row = 3; row < 33; ++row)
+        rows.append(row);
+    deleteRows(rows);
+    // Every move failed the same way: the first few are named, then their number.
+    const QStringList told = prompter.lastText().split('\n');
+    QCOMPARE(told.size(), 22);
+    QCOMPARE(told.first(), QStringLiteral("照片未能移动："));
+    QVERIFY2(told.at(1).contains(idOf(0)), qPrintable(told.at(1)));
+    QCOMPARE(told.last(), QStringLiteral("……共 31 张照片未能移动"));
     QVERIFY(QFile::exists(f.path("Photo/" + idOf(0))));
 
     // The folder mended, the next deletion moves its own photo; the first one's move is still due.
     QVERIFY(QFile::remove(f.path("DelPhoto")) && QDir().mkpath(f.path("DelPhoto")));
-    deleteOne(0);
+    deleteRows({0});
     QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
     QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
 
     QStringList problems;
     QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
     QCOMPARE(QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden), QStringList{idOf(2)});
-    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), (QStringList{idOf(0), idOf(1)}));
+    ids.removeOne(idOf(2));
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), ids);
     QCOMPARE(QDir(f.path("DB")).entryList({"*-photos*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 

@@ -450,6 +450,9 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
     if (kind != Kind::Purge)
         QDir().mkpath(folders.at(kind == Kind::Delete ? 1 : 0));
     bool copied = false;
+    // A folder that cannot be written fails every move: the message names the first few.
+    constexpr int ShownProblems = 20;
+    int failed = 0;
     for (const Entry &entry : entries) {
         QString error;
         bool done = true;
@@ -490,9 +493,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
             }
             break;
         }
-        if (!done)
+        if (!done && ++failed <= ShownProblems)
             problems->append(error);
     }
+    if (failed > ShownProblems)
+        problems->append(QStringLiteral("……共 %1 张照片未能移动").arg(failed));
     // The names reach the disk with their folders; copied data with one sync of its file system.
     if (copied)
         syncFileSystems(folders);

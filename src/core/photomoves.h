@@ -69,7 +69,7 @@ private:
 
 // Carries out the moves of `kind` for `entries` after their commit, without asking the database:
 // a file that is not there is not moved. Then syncs what it wrote. Each failure is one line of
-// `problems`.
+// `problems`, the first 20 of them, then one line with their number.
 void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder, QStringList *problems);
 
 // At start-up: a list left beside the database on `db` is finished and removed. Each move is
