@@ -22,6 +22,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -243,6 +244,7 @@ private slots:
     void overlongIds();
     void boundedLog();
     void killedImport();
+    void killedOverwriteBeforeCommit();
     void importChild();
 
     // Both
@@ -1416,6 +1418,18 @@ void tst_exchange::killedImport()
         Side in(path);
         return in.rows("select * from mavren order by rowid");
     }();
+    // Most records with a photo are already there, with other values and a photo of their own: the
+    // import overwrites them.
+    const auto existing = [](int i) { return i < Photos && i % 4 != 3; };
+    QVERIFY(f.exec("begin"));
+    for (int i = 0; i < Photos; ++i) {
+        if (existing(i))
+            QVERIFY(f.addSpecialist(source.at(i).first().toString(), {{"MVN_NAME", "旧的"}, {"MVN_COMPANY", "旧单位"}}));
+    }
+    QVERIFY(f.exec("commit"));
+    QHash<QString, QVariantList> old;
+    for (const QVariantList &row : mainRows(f, "select * from mavren"))
+        old.insert(row.first().toString(), row);
     db::close(QLatin1String(db::MainConnectionName));
     const QString mainPath = f.path("DB/MVNDB.mdb");
     const QByteArray pristine = fileBytes(mainPath);
@@ -1427,6 +1441,8 @@ void tst_exchange::killedImport()
         restore.write(pristine);
         restore.close();
         QVERIFY(QDir(f.path("Photo")).removeRecursively());
+        for (const QString &id : old.keys())
+            QVERIFY(writePicture(f.path("Photo/" + id), Qt::blue));
 
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1448,22 +1464,34 @@ void tst_exchange::killedImport()
         QVERIFY2(db::open(QLatin1String(db::MainConnectionName), mainPath, db::OpenMode::ReadWrite, &error),
                  qPrintable(error));
         const auto stored = mainRows(f, "select * from mavren order by MVN_IDCARD");
-        QVERIFY2(stored.size() < Rows, "the import ended before the kill");
         QStringList ids;
+        QSet<QString> overwritten;
         for (const QVariantList &row : stored) {
-            const int i = row.first().toString().mid(1).toInt();
-            QCOMPARE(row, source.at(i));
-            ids.append(row.first().toString());
+            const QString id = row.first().toString();
+            const int i = id.mid(1).toInt();
+            if (row != source.at(i))
+                QCOMPARE(row, old.value(id));
+            else if (old.contains(id))
+                overwritten.insert(id);
+            ids.append(id);
         }
-        // The next start finishes the photo copies the kill cut short: every record has its photo.
+        QVERIFY2(stored.size() < Rows || overwritten.size() < old.size(), "the import ended before the kill");
+        // The next start finishes the photo copies the kill cut short: every record has its photo,
+        // the exchange's where the record is the exchange's, its own where it is still the old one.
         QStringList problems;
         QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
         QVERIFY(!QFileInfo::exists(mainPath + "-photos"));
         const QStringList photos = QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden);
         for (const QString &photo : photos)
             QVERIFY2(ids.contains(photo), qPrintable(photo));
-        for (const QString &id : std::as_const(ids))
-            QVERIFY2(id.mid(1).toInt() >= Photos || photos.contains(id), qPrintable(id + " has no photo"));
+        for (const QString &id : std::as_const(ids)) {
+            const bool imported = !old.contains(id) || overwritten.contains(id);
+            if (id.mid(1).toInt() >= Photos)
+                QVERIFY2(!photos.contains(id), qPrintable(id + " has a photo"));
+            else
+                QVERIFY2(pictureColour(f.path("Photo/" + id)) == (imported ? QColor(Qt::green) : QColor(Qt::blue)),
+                         qPrintable(id + (imported ? " lacks the exchange's photo" : " lost its own photo")));
+        }
         QCOMPARE(f.value("pragma integrity_check").toString(), QStringLiteral("ok"));
         db::close(QLatin1String(db::MainConnectionName));
     }
@@ -1480,6 +1508,64 @@ void tst_exchange::killedImport()
     QCOMPARE(f.value("select count(*) from mavren").toInt(), Rows);
     QCOMPARE(f.value("pragma journal_mode").toString(), QStringLiteral("delete"));
     QVERIFY(!QFileInfo::exists(mainPath + "-wal"));
+}
+
+// Killed while the commit of an overwrite waits for a reader to let go: the record keeps its old
+// values, and the next start leaves it its own photo.
+void tst_exchange::killedOverwriteBeforeCommit()
+{
+    const Fixture &f = *m_fixture;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "旧的"}}));
+    QVERIFY(writePicture(f.path("Photo/" + IdA), Qt::blue));
+    const QString path = f.path("In/In.mdb");
+    QVERIFY(makeExchange(path));
+    {
+        Side in(path);
+        QVERIFY(in.addRow(exchangeRow(IdA, "新的")));
+    }
+    QVERIFY(writePicture(f.path("In/Photo/" + IdA), Qt::green));
+    db::close(QLatin1String(db::MainConnectionName));
+    const QString mainPath = f.path("DB/MVNDB.mdb");
+    const QString list = mainPath + "-photos";
+
+    bool killed = false;
+    {
+        // A read held open: the child's commit waits for it (up to its busy timeout).
+        QString error;
+        db::ScopedConnection reader(mainPath, db::OpenMode::ReadOnly, &error);
+        QVERIFY2(reader.isOpen(), qPrintable(error));
+        QSqlQuery hold(reader.db());
+        QVERIFY(hold.exec("begin"));
+        QVERIFY(hold.exec("select count(*) from mavren") && hold.next());
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("MAVREN_IMPORT_CHILD_ROOT", f.root());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {"importChild"});
+        QVERIFY(child.waitForStarted());
+        // The photo is listed before the commit: the kill falls between the two.
+        QElapsedTimer clock;
+        clock.start();
+        while (fileBytes(list).count('\n') < 3 && child.state() == QProcess::Running && clock.elapsed() < 10000)
+            QThread::msleep(5);
+        killed = child.state() == QProcess::Running;
+        child.kill();
+        QVERIFY(child.waitForFinished());
+        hold.finish();
+        QVERIFY(hold.exec("rollback"));
+    }
+    QVERIFY2(killed, "the child ended before its commit");
+
+    QString error;
+    QVERIFY2(db::open(QLatin1String(db::MainConnectionName), mainPath, db::OpenMode::ReadWrite, &error),
+             qPrintable(error));
+    QStringList problems;
+    QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
+    QVERIFY(!QFileInfo::exists(list));
+    QCOMPARE(f.value("select MVN_NAME from mavren where MVN_IDCARD=?", {IdA}).toString(), QStringLiteral("旧的"));
+    QCOMPARE(pictureColour(f.path("Photo/" + IdA)), QColor(Qt::blue));
+    QCOMPARE(QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden), QStringList{IdA});
 }
 
 // ---------------------------------------------------------------- both directions

@@ -102,6 +102,9 @@ private slots:
     void reusedRowidNamesNoOtherEntry();
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
+    void photoMovesKeptThroughLaterCommands();
+    void failureThatEndsTheTransaction_data();
+    void failureThatEndsTheTransaction();
 
     void killedCommandsPhotos_data();
     void killedCommandsPhotos();
@@ -677,6 +680,21 @@ void tst_recyclebin::purgeOfVanishedEntryTold()
              QStringLiteral("已经从回收站删除了（ 1 ）个专家的数据。\n已不在回收站中：") + idOf(1));
     QCOMPARE(f.value("select group_concat(MVN_NAME) from BackUp").toString(), QStringLiteral("新"));
     QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+
+    // Two entries of one ID and one time (deleted twice within a second) go with the first of
+    // their rows; the second row is no entry gone before the command.
+    QVERIFY(addBinEntry(f, idOf(3), FixedDelDate, QStringLiteral("丙")));
+    QVERIFY(addBinEntry(f, idOf(3), FixedDelDate, QStringLiteral("丙")));
+    QVERIFY(f.writePicture("DelPhoto/" + idOf(3)));
+    bin->close();
+    bin = openRecycleBin(main);
+    bin->LsvMain->setRowsSelected(0, bin->LsvMain->itemCount(), true);
+    prompter.clear();
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    QCOMPARE(prompter.texts(), QStringList{"是否确实要从回收站删除选中的数据吗？"});
+    QCOMPARE(f.value("select count(*) from BackUp").toInt(), 0);
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), QStringList());
     bin->close();
 }
 
@@ -804,6 +822,119 @@ void tst_recyclebin::photoFoldersWithLinksAndFifos()
     QVERIFY(outsideIntact());
 }
 
+// Moves that failed (the bin folder is a file) stay listed for the next start, whatever commands
+// come in between: each keeps its own list.
+void tst_recyclebin::photoMovesKeptThroughLaterCommands()
+{
+    Fixture f;
+    QStringList ids{idOf(0), idOf(1), idOf(2)};
+    for (int i = 100; i < 130; ++i)
+        ids.append(idOf(i));
+    for (const QString &id : std::as_const(ids)) {
+        QVERIFY(f.addSpecialist(id, {{"MVN_NAME", QStringLiteral("专家")}}));
+        QVERIFY(f.writePicture("Photo/" + id));
+    }
+    QVERIFY(QDir(f.path("DelPhoto")).removeRecursively());
+    QFile planted(f.path("DelPhoto"));
+    QVERIFY(planted.open(QIODevice::WriteOnly) && planted.write("not a folder") > 0);
+    planted.close();
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    const auto deleteRows = [&](const QList<int> &rows) {
+        listSpecialists(main.lsvMain(), f);
+        selectOnly(main.lsvMain(), rows);
+        prompter.clear();
+        prompter.answer(Answer::Yes);
+        deleteIntoBin(main, prompter, [] { return FixedNow; });
+    };
+    QList<int> rows{0};
+    for (int row = 3; row < 33; ++row)
+        rows.append(row);
+    deleteRows(rows);
+    // Every move failed the same way: the first few are named, then their number.
+    const QStringList told = prompter.lastText().split('\n');
+    QCOMPARE(told.size(), 22);
+    QCOMPARE(told.first(), QStringLiteral("照片未能移动："));
+    QVERIFY2(told.at(1).contains(idOf(0)), qPrintable(told.at(1)));
+    QCOMPARE(told.last(), QStringLiteral("……共 31 张照片未能移动"));
+    QVERIFY(QFile::exists(f.path("Photo/" + idOf(0))));
+
+    // The folder mended, the next deletion moves its own photo; the first one's move is still due.
+    QVERIFY(QFile::remove(f.path("DelPhoto")) && QDir().mkpath(f.path("DelPhoto")));
+    deleteRows({0});
+    QCOMPARE(prompter.lastText(), QStringLiteral("已经成功删除了（ 1 ）个专家的数据，要恢复请去回收站!"));
+    QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(1))));
+
+    QStringList problems;
+    QVERIFY2(PhotoMoves::finishPending(db::MainConnection(), &problems), qPrintable(problems.join('\n')));
+    QCOMPARE(QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden), QStringList{idOf(2)});
+    ids.removeOne(idOf(2));
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), ids);
+    QCOMPARE(QDir(f.path("DB")).entryList({"*-photos*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+void tst_recyclebin::failureThatEndsTheTransaction_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("trigger"); // "<when> on <table>" and the row's name for the ID
+    QTest::newRow("delete") << "delete" << "before insert on BackUp when new";
+    QTest::newRow("restore") << "restore" << "before insert on mavren when new";
+    QTest::newRow("purge") << "purge" << "before delete on BackUp when old";
+}
+
+// An entry whose failure rolls back the whole transaction (as SQLite does on some errors) ends the
+// command: no later entry goes on outside the transaction, nothing is changed, and it is told.
+void tst_recyclebin::failureThatEndsTheTransaction()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, trigger);
+    Fixture f;
+    for (int i = 0; i < 3; ++i) {
+        if (command == "delete") {
+            QVERIFY(f.addSpecialist(idOf(i), {{"MVN_NAME", QStringLiteral("专家%1").arg(i)}}));
+            QVERIFY(f.writePicture("Photo/" + idOf(i)));
+        } else {
+            QVERIFY(addBinEntry(f, idOf(i), FixedDelDate, QStringLiteral("专家%1").arg(i)));
+            QVERIFY(f.writePicture("DelPhoto/" + idOf(i)));
+        }
+    }
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse %1.MVN_IDCARD = '%2' "
+                                  "begin select raise(rollback, 'injected failure'); end")
+                       .arg(trigger, idOf(1))));
+    const auto state = [&] {
+        return QStringList{f.value("select group_concat(MVN_IDCARD) from mavren").toString(),
+                           f.value("select group_concat(MVN_IDCARD) from BackUp").toString(),
+                           QDir(f.path("Photo")).entryList(QDir::Files | QDir::Hidden).join(','),
+                           QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden).join(','),
+                           QDir(f.path("DB")).entryList({"*-photos*"}, QDir::Files | QDir::Hidden).join(',')};
+    };
+    const QStringList before = state();
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QString error;
+    if (command == "delete") {
+        listSpecialists(main.lsvMain(), f);
+        main.lsvMain().setRowsSelected(0, 3, true);
+        prompter.answer(Answer::Yes);
+        deleteIntoBin(main, prompter, [] { return FixedNow; });
+        error = prompter.lastText();
+        QCOMPARE(prompter.shown().last().icon, Icon::Critical);
+    } else {
+        ListControl lsv;
+        listBin(lsv, f);
+        lsv.setRowsSelected(0, 3, true);
+        ProgressValue bar;
+        if (command == "restore") {
+            int restored = 0;
+            QCOMPARE(recyclebin::restoreSelected(lsv, prompter, bar, &restored, &error), recyclebin::Outcome::Failed);
+        } else {
+            QVERIFY(!recyclebin::purgeSelected(lsv, bar, &error));
+        }
+    }
+    QVERIFY2(!error.isEmpty(), "the failure was not told");
+    QCOMPARE(state(), before);
+}
+
 namespace {
 
 constexpr int KillEntries = 2500;
@@ -873,9 +1004,12 @@ void tst_recyclebin::binChild()
 void tst_recyclebin::killedCommandsPhotos_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("delete") << "delete";
-    QTest::newRow("restore") << "restore";
-    QTest::newRow("purge") << "purge";
+    // With a mix: entries without a photo, photos that are links, entries that fail.
+    QTest::addColumn<bool>("mixed");
+    for (const char *command : {"delete", "restore", "purge"}) {
+        QTest::newRow(command) << command << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, mixed").arg(command))) << command << true;
+    }
 }
 
 // Killed at a random moment of a deletion, a restore or a purge of a few thousand entries with
@@ -883,8 +1017,21 @@ void tst_recyclebin::killedCommandsPhotos_data()
 void tst_recyclebin::killedCommandsPhotos()
 {
     QFETCH(QString, command);
+    QFETCH(bool, mixed);
+    const auto noPhoto = [&](int i) { return mixed && i % 5 == 1; };
+    const auto linked = [&](int i) { return mixed && !noPhoto(i) && i % 7 == 2; };
+    const auto failing = [&](int i) { return mixed && i % 11 == 3; };
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const QString outside = f.path("outside");
+    QVERIFY(f.writePicture("outside"));
+    QVERIFY(f.exec("create table refused (MVN_IDCARD text primary key)"));
+    const QString refusal = command == "delete"    ? "before insert on BackUp when new"
+                            : command == "restore" ? "before insert on mavren when new"
+                                                   : "before delete on BackUp when old";
+    QVERIFY(f.exec(QStringLiteral("create trigger refuse %1.MVN_IDCARD in (select MVN_IDCARD from refused) "
+                                  "begin select raise(abort, 'injected failure'); end")
+                       .arg(refusal)));
     QVERIFY(f.exec("begin"));
     for (int i = 0; i < KillEntries; ++i) {
         const QString id = killId(i);
@@ -894,6 +1041,8 @@ void tst_recyclebin::killedCommandsPhotos()
         else
             QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values (?, ?, ?)",
                            {id, QStringLiteral("专家%1").arg(i), FixedDelDate}));
+        if (failing(i))
+            QVERIFY(f.exec("insert into refused values (?)", {id}));
     }
     QVERIFY(f.exec("commit"));
     const QString mainPath = f.path("DB/MVNDB.mdb");
@@ -923,8 +1072,11 @@ void tst_recyclebin::killedCommandsPhotos()
                 return false;
         }
         for (int i = 0; i < KillEntries; ++i) {
-            QFile out(f.path(from + "/" + killId(i)));
-            if (!out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size())
+            const QString path = f.path(from + "/" + killId(i));
+            if (linked(i) && !QFile::link(outside, path))
+                return false;
+            QFile out(path);
+            if (!noPhoto(i) && !linked(i) && (!out.open(QIODevice::WriteOnly) || out.write(photo) != photo.size()))
                 return false;
         }
         return true;
@@ -977,25 +1129,39 @@ void tst_recyclebin::killedCommandsPhotos()
         const QSet<QString> photos = filesOf("Photo"), binPhotos = filesOf("DelPhoto");
         // Nothing but photos: no temporary file of a cut copy is left either.
         QVERIFY((photos + binPhotos).size() <= KillEntries);
-        int moved = 0;
+        int moved = 0, movable = 0;
+        const auto isPhoto = [&](const QString &folder, const QString &id) {
+            const QFileInfo info(f.path(folder + "/" + id));
+            return info.isFile() && !info.isSymLink();
+        };
         for (int i = 0; i < KillEntries; ++i) {
             const QString id = killId(i);
             const bool record = records.contains(id);
             const bool entry = entries.contains(id);
-            const bool photo = photos.contains(id);
-            const bool binPhoto = binPhotos.contains(id);
-            QVERIFY2(record == photo, qPrintable(id + (record ? " has no photo" : " left a photo")));
-            QVERIFY2(entry == binPhoto, qPrintable(id + (entry ? " has no bin photo" : " left a bin photo")));
-            if (command == "delete") {
-                QVERIFY(record != entry);
-                moved += entry ? 1 : 0;
+            // A link is no photo: never moved, never followed, never removed.
+            const bool own = !noPhoto(i) && !linked(i);
+            if (linked(i)) {
+                QVERIFY2(QFileInfo(f.path(from + "/" + id)).isSymLink(), qPrintable(id + " lost its link"));
+                QVERIFY(!(from == "Photo" ? binPhotos : photos).contains(id));
             } else {
-                QVERIFY(command == "purge" || entry);
-                moved += (command == "restore" ? record : !entry) ? 1 : 0;
+                QVERIFY2(isPhoto("Photo", id) == (record && own), qPrintable(id + (record ? " has no photo" : " left a photo")));
+                QVERIFY2(isPhoto("DelPhoto", id) == (entry && own),
+                         qPrintable(id + (entry ? " has no bin photo" : " left a bin photo")));
             }
+            if (command == "delete")
+                QVERIFY(record != entry);
+            else
+                QVERIFY(command == "purge" || entry);
+            const bool done = command == "delete" ? entry : command == "restore" ? record : !entry;
+            if (failing(i)) {
+                QVERIFY2(!done, qPrintable(id + " failed, yet was moved"));
+                continue;
+            }
+            ++movable;
+            moved += done ? 1 : 0;
         }
         // All or nothing for the records, as the transaction is one.
-        QVERIFY2(moved == 0 || moved == KillEntries, qPrintable(QString::number(moved)));
+        QVERIFY2(moved == 0 || moved == movable, qPrintable(QString::number(moved)));
         db::close(QLatin1String(db::MainConnectionName));
     }
     QVERIFY2(cut > 0, "no run was cut short");

@@ -12,12 +12,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLockFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWidget>
 #include <memory>
 
@@ -47,6 +49,9 @@ private slots:
     void readOnlyDatabase();
     void busyDatabaseIsNoReadOnlyOne();
     void photoMovesLeftBehind();
+    void damagedPhotoMoveList_data();
+    void restoreListOfNullAndEmptyDeletionTimes();
+    void damagedPhotoMoveList();
 
 private:
     QTemporaryDir m_runtime; // the runtime folder of the copies these tests start
@@ -457,6 +462,10 @@ void tst_startup::photoMovesLeftBehind()
     QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
     QVERIFY(f.writePicture("Photo/A1", Qt::red));
     QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    // A copy into the bin folder that the kill cut short (the folders on two file systems), under
+    // the photo's name in another letter case.
+    QVERIFY(f.writePicture("DelPhoto/.a1.Xy12Ab", Qt::red));
+    QVERIFY(f.writePicture("DelPhoto/.B2x.Xy12Ab", Qt::red)); // of no listed photo
     {
         PhotoMoves::Journal journal(f.db(), PhotoMoves::Kind::Delete);
         QString error;
@@ -476,6 +485,90 @@ void tst_startup::photoMovesLeftBehind()
     QVERIFY(QFileInfo::exists(f.path("DelPhoto/A1")));
     QVERIFY(QFileInfo::exists(f.path("Photo/B2")));
     QVERIFY(!QFileInfo::exists(f.path("DelPhoto/B2")));
+    QCOMPARE(QDir(f.path("DelPhoto")).entryList(QDir::Files | QDir::Hidden), (QStringList{".B2x.Xy12Ab", "A1"}));
+}
+
+void tst_startup::damagedPhotoMoveList_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("told");    // the start tells the list is damaged, and keeps it
+    QTest::addColumn<bool>("movedA1"); // the sound entry of A1 is finished
+    const QByteArray head = "mavren photo moves 1\n";
+    // A kill cuts the import's list, which is appended to, before its first entry or within it:
+    // nothing of it was committed.
+    QTest::newRow("import list, empty") << QByteArray() << false << false;
+    QTest::newRow("import list, header cut") << head.left(9) << false << false;
+    QTest::newRow("import list, kind line cut") << head + "import\t%2Fsome" << false << false;
+    QTest::newRow("import list, entry cut") << head + "import\t%2Fsome\nB2\t\\N\t0a1b" << false << false;
+    QTest::newRow("foreign text") << QByteArray("A1\nB2\n") << true << false;
+    QTest::newRow("deletion list, a line damaged")
+        << head + "delete\t\\N\nA1\t\\N\nB2 \\N\n" << true << true;
+    QTest::newRow("deletion list, cut short") << head + "delete\t\\N\nA1\t\\N" << true << false;
+    QTest::newRow("import list, digest damaged")
+        << head + "import\t%2Fsome\nB2\t\\N\tnot-a-digest\n" << true << false;
+}
+
+// A list that a kill cut before its first entry goes quietly; one damaged otherwise is told and
+// kept, and only its sound entries are finished: no line that cannot be read moves a photo.
+void tst_startup::damagedPhotoMoveList()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, told);
+    QFETCH(bool, movedA1);
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', '2024-03-05 14:07:09')"));
+    QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
+    QVERIFY(f.writePicture("Photo/A1", Qt::red));
+    QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    QVERIFY(f.writePicture("some/B2", Qt::blue));
+    const QString list = f.path("DB/MVNDB.mdb-photos");
+    {
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(content).replace("%2Fsome", QUrl::toPercentEncoding(f.path("some"))));
+    }
+    db::close(QLatin1String(db::MainConnectionName));
+
+    ScriptedPrompter prompter;
+    SingleInstance instance(m_runtime.path());
+    std::unique_ptr<QWidget> window(Mdlmain::StartUp(prompter, instance, [] { return new QWidget; }));
+    QVERIFY(window);
+    if (told) {
+        QCOMPARE(prompter.shown().size(), 1);
+        QVERIFY2(prompter.lastText().contains(QDir::toNativeSeparators(list) + ": 照片移动清单已损坏"),
+                 qPrintable(prompter.lastText()));
+    } else {
+        QVERIFY2(prompter.shown().isEmpty(), qPrintable(prompter.lastText()));
+    }
+    QCOMPARE(QFileInfo::exists(list), told);
+    QCOMPARE(QFileInfo::exists(f.path("Photo/A1")), !movedA1);
+    QCOMPARE(QFileInfo::exists(f.path("DelPhoto/A1")), movedA1);
+    QImage b2(f.path("Photo/B2"));
+    QVERIFY(!b2.isNull());
+    QCOMPARE(b2.pixelColor(0, 0), QColor(Qt::green));
+}
+
+// A restore listed for an entry with a Null deletion time is checked against that entry, not the
+// one of the same ID with an empty time: the record holds the empty one's values only.
+void tst_startup::restoreListOfNullAndEmptyDeletionTimes()
+{
+    Fixture f;
+    QVERIFY(f.isValid());
+    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', null), ('A1', '乙', '')"));
+    QVERIFY(f.addSpecialist("A1", {{"MVN_NAME", "乙"}}));
+    QVERIFY(f.writePicture("DelPhoto/A1", Qt::red));
+    const auto finish = [&](const QVariant &delDate) {
+        PhotoMoves::Journal journal(f.db(), PhotoMoves::Kind::Restore);
+        QString error;
+        QStringList problems;
+        return journal.write({{"A1", delDate}}, &error) && PhotoMoves::finishPending(f.db(), &problems);
+    };
+    QVERIFY(finish(QVariant(QMetaType(QMetaType::QString))));
+    QVERIFY(!QFileInfo::exists(f.path("Photo/A1")));
+    QVERIFY(finish(QString("")));
+    QVERIFY(QFileInfo::exists(f.path("Photo/A1")));
+    QVERIFY(!QFileInfo::exists(f.path("DB/MVNDB.mdb-photos")));
 }
 
 QTEST_MAIN(tst_startup)

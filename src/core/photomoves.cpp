@@ -5,6 +5,7 @@
 #include "programfolder.h"
 #include "schema.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,8 @@
 #include <QSqlRecord>
 #include <QUrl>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -67,7 +70,10 @@ QVariant fromField(const QByteArray &bytes)
 
 QByteArray entryLine(const Entry &entry)
 {
-    return field(entry.id) + '\t' + field(entry.delDate) + '\n';
+    QByteArray line = field(entry.id) + '\t' + field(entry.delDate);
+    if (!entry.digest.isEmpty())
+        line += '\t' + entry.digest;
+    return line + '\n';
 }
 
 QString systemError(const QString &path)
@@ -126,8 +132,25 @@ struct List
     Kind kind;
     QString source;
     QList<Entry> entries;
+    int damagedLines = 0; // lines that are no entry: the list was damaged after its writing
 };
 
+bool soundEntry(const QList<QByteArray> &fields)
+{
+    if (fields.size() != 2 && fields.size() != 3)
+        return false;
+    if (fields.at(0).isEmpty() || fields.at(0) == NullField)
+        return false;
+    if (fields.size() == 3) {
+        const QByteArray &digest = fields.at(2);
+        return digest.size() == 64
+               && std::all_of(digest.cbegin(), digest.cend(), [](char c) { return std::isxdigit(uchar(c)); });
+    }
+    return true;
+}
+
+// A list is nothing (and no error) when the kill that made it came before its first entry: the
+// import's list is appended to, not written whole.
 std::optional<List> readList(const QString &path, QString *error)
 {
     QFile file(path);
@@ -135,24 +158,40 @@ std::optional<List> readList(const QString &path, QString *error)
         *error = describeError(file, path);
         return std::nullopt;
     }
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    if (lines.size() < 2 || lines.at(0) + '\n' != Header) {
-        *error = QStringLiteral("%1: 不是照片移动清单").arg(path);
+    const QByteArray content = file.readAll();
+    const QByteArray importHead = Header + kindWord(Kind::Import) + '\t';
+    if (importHead.startsWith(content) || (content.startsWith(importHead) && !content.endsWith('\n')
+                                           && content.count('\n') == 1))
+        return List{Kind::Import, QString(), {}};
+    const QList<QByteArray> lines = content.split('\n');
+    const QString damaged = QStringLiteral("%1: 照片移动清单已损坏，其中的照片没有移动").arg(QDir::toNativeSeparators(path));
+    if (lines.size() < 3 || lines.at(0) + '\n' != Header) {
+        *error = damaged;
         return std::nullopt;
     }
     const QList<QByteArray> head = lines.at(1).split('\t');
     const auto kind = kindOf(head.value(0));
-    if (!kind) {
-        *error = QStringLiteral("%1: 不是照片移动清单").arg(path);
+    if (!kind || head.size() != 2) {
+        *error = damaged;
         return std::nullopt;
     }
     List list{*kind, fromField(head.value(1)).toString(), {}};
-    // The last line may have been cut short by the kill; a whole line ends in a line break.
-    for (qsizetype k = 2; k + 1 < lines.size(); ++k) {
+    // A whole line ends in a line break. The import's last line may have been cut short by the
+    // kill before its commit; in any other list (written whole) that is damage too.
+    for (qsizetype k = 2; k < lines.size(); ++k) {
+        const bool last = k + 1 == lines.size();
+        if (last && (lines.at(k).isEmpty() || *kind == Kind::Import))
+            break;
         const QList<QByteArray> fields = lines.at(k).split('\t');
-        if (fields.size() == 2)
-            list.entries.append({fromField(fields.at(0)).toString(), fromField(fields.at(1))});
+        if (last || !soundEntry(fields))
+            ++list.damagedLines;
+        else
+            list.entries.append({fromField(fields.at(0)).toString(), fromField(fields.at(1)), fields.value(2)});
     }
+    if (list.damagedLines > 0)
+        *error = QStringLiteral("%1: 照片移动清单已损坏，其中 %2 行无法读出，没有移动")
+                     .arg(QDir::toNativeSeparators(path))
+                     .arg(list.damagedLines);
     return list;
 }
 
@@ -220,8 +259,12 @@ std::optional<bool> committed(const QSqlDatabase &db, Kind kind, const Entry &en
         return entries ? std::optional<bool>(*entries == 0) : std::nullopt;
     }
     case Kind::Import: {
-        const auto records = count("mavren");
-        return records ? std::optional<bool>(*records > 0) : std::nullopt;
+        const auto record = firstRow(
+            query, Statement(QStringLiteral("select * from mavren where MVN_IDCARD=?"), {entry.id}), error);
+        if (!record)
+            return std::nullopt;
+        // A list without digests (an earlier build's) has only the record's presence to go by.
+        return !record->isEmpty() && (entry.digest.isEmpty() || recordDigest(*record) == entry.digest);
     }
     case Kind::Restore:
         break;
@@ -247,20 +290,68 @@ std::optional<bool> committed(const QSqlDatabase &db, Kind kind, const Entry &en
 }
 
 // A copy cut short by the kill leaves its temporary file (".<ID>.XXXXXX") in the photo folder.
-void removeCutCopies(const QList<Entry> &entries)
+// (A deletion copies only when the bin folder is on another file system.) The name is the photo's
+// on disk, in whatever letter case it has there.
+void removeCutCopies(PhotoStore::Folder folder, const QList<Entry> &entries)
 {
     QSet<QString> ids;
     for (const Entry &entry : entries)
-        ids.insert(entry.id);
-    const QDir dir(folderPath(PhotoStore::Folder::Photo));
+        ids.insert(entry.id.toCaseFolded());
+    const QDir dir(folderPath(folder));
     for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         const qsizetype dot = name.size() - 7;
-        if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1)))
+        if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1).toCaseFolded()))
             QFile::remove(dir.filePath(name));
     }
 }
 
+// A list kept by an earlier command (a move that failed) stays for the next start: a new command
+// writes its own beside it, "<list>-2", "-3" and so on.
+QString freeListPath(const QString &base)
+{
+    QString path = base;
+    for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n)
+        path = base + QStringLiteral("-%1").arg(n);
+    return path;
+}
+
+// The lists beside the database, the first one's name first, then by their numbers.
+QStringList pendingLists(const QString &base)
+{
+    const QFileInfo info(base);
+    const QString prefix = info.fileName() + QLatin1Char('-');
+    QList<std::pair<int, QString>> numbered;
+    for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        bool ok = false;
+        const int n = name.startsWith(prefix) ? name.mid(prefix.size()).toInt(&ok) : 0;
+        if (ok && n >= 2 && name.mid(prefix.size()) == QString::number(n))
+            numbered.append({n, info.dir().filePath(name)});
+    }
+    std::sort(numbered.begin(), numbered.end());
+    QStringList lists;
+    if (QFileInfo::exists(base))
+        lists.append(base);
+    for (const auto &list : std::as_const(numbered))
+        lists.append(list.second);
+    return lists;
+}
+
 } // namespace
+
+QByteArray recordDigest(const QVariantList &row)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QVariant &value : row) {
+        // Each value as its kind and length, then its bytes: no two rows give one stream.
+        const QByteArray bytes = value.isNull()                               ? QByteArray()
+                                 : value.typeId() == QMetaType::QByteArray ? value.toByteArray()
+                                                                           : value.toString().toUtf8();
+        hash.addData(QByteArray::number(value.isNull() ? -1 : value.typeId()) + ':'
+                     + QByteArray::number(bytes.size()) + ':');
+        hash.addData(bytes);
+    }
+    return hash.result().toHex();
+}
 
 QString listPath(const QSqlDatabase &db)
 {
@@ -271,7 +362,7 @@ QString listPath(const QSqlDatabase &db)
 }
 
 Journal::Journal(const QSqlDatabase &db, Kind kind, const QString &sourceFolder)
-    : m_path(listPath(db)), m_kind(kind), m_source(sourceFolder)
+    : m_base(listPath(db)), m_kind(kind), m_source(sourceFolder)
 {
 }
 
@@ -283,6 +374,8 @@ Journal::~Journal()
 
 bool Journal::write(const QList<Entry> &entries, QString *error)
 {
+    if (!m_written)
+        m_path = freeListPath(m_base);
     QByteArray bytes = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
     for (const Entry &entry : entries)
         bytes += entryLine(entry);
@@ -308,6 +401,8 @@ bool Journal::write(const QList<Entry> &entries, QString *error)
 bool Journal::append(const Entry &entry, QString *error)
 {
     if (m_fd < 0) {
+        if (!m_written)
+            m_path = freeListPath(m_base);
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
                       0600);
         m_written = m_fd >= 0;
@@ -355,6 +450,9 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
     if (kind != Kind::Purge)
         QDir().mkpath(folders.at(kind == Kind::Delete ? 1 : 0));
     bool copied = false;
+    // A folder that cannot be written fails every move: the message names the first few.
+    constexpr int ShownProblems = 20;
+    int failed = 0;
     for (const Entry &entry : entries) {
         QString error;
         bool done = true;
@@ -395,9 +493,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
             }
             break;
         }
-        if (!done)
+        if (!done && ++failed <= ShownProblems)
             problems->append(error);
     }
+    if (failed > ShownProblems)
+        problems->append(QStringLiteral("……共 %1 张照片未能移动").arg(failed));
     // The names reach the disk with their folders; copied data with one sync of its file system.
     if (copied)
         syncFileSystems(folders);
@@ -405,19 +505,21 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         syncFolder(folder);
 }
 
-bool finishPending(const QSqlDatabase &db, QStringList *problems)
+namespace {
+
+// Finishes one list and removes it; false, with `problems`, when it stays.
+bool finishList(const QSqlDatabase &db, const QString &path, QStringList *problems)
 {
-    const QString path = listPath(db);
-    // A list whose writing a kill cut short never stood under its name: its commit never came.
-    ::unlink(QFile::encodeName(path + QStringLiteral(".new")).constData());
-    if (!QFileInfo::exists(path))
-        return true;
     QString error;
     const auto list = readList(path, &error);
     if (!list) {
         problems->append(error);
         return false;
     }
+    // The sound entries of a damaged list are still finished, each checked against the database;
+    // the list stays, and is told, for what could not be read.
+    if (list->damagedLines > 0)
+        problems->append(error);
     QList<Entry> due;
     for (const Entry &entry : list->entries) {
         const auto done = committed(db, list->kind, entry, &error);
@@ -428,14 +530,32 @@ bool finishPending(const QSqlDatabase &db, QStringList *problems)
         if (*done)
             due.append(entry);
     }
-    if (list->kind == Kind::Restore || list->kind == Kind::Import)
-        removeCutCopies(list->entries);
+    if (list->kind != Kind::Purge)
+        removeCutCopies(list->kind == Kind::Delete ? PhotoStore::Folder::DelPhoto : PhotoStore::Folder::Photo,
+                        list->entries);
     const qsizetype before = problems->size();
     perform(list->kind, due, list->source, problems);
-    if (problems->size() != before)
+    if (problems->size() != before || list->damagedLines > 0)
         return false;
     ::unlink(QFile::encodeName(path).constData());
     return true;
+}
+
+} // namespace
+
+bool finishPending(const QSqlDatabase &db, QStringList *problems)
+{
+    const QString base = listPath(db);
+    // A list whose writing a kill cut short never stood under its name: its commit never came.
+    const QFileInfo info(base);
+    for (const QString &name : QDir(info.absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (name.startsWith(info.fileName()) && name.endsWith(QLatin1String(".new")))
+            ::unlink(QFile::encodeName(info.dir().filePath(name)).constData());
+    }
+    bool finished = true;
+    for (const QString &path : pendingLists(base))
+        finished = finishList(db, path, problems) && finished;
+    return finished;
 }
 
 } // namespace PhotoMoves

@@ -21,12 +21,17 @@ enum class Kind {
 };
 
 // One record whose photo moves: its ID, and for a restore the deletion time of its entry (a Null
-// one stays Null).
+// one stays Null). For an import, the digest of the record as its commit writes it (recordDigest()):
+// an overwrite whose commit never came leaves the old record, which it does not match.
 struct Entry
 {
     QString id;
     QVariant delDate;
+    QByteArray digest = {};
 };
+
+// A digest of one stored row as the driver reads it (types and values of every column).
+QByteArray recordDigest(const QVariantList &row);
 
 // The list beside the database file of `db`.
 QString listPath(const QSqlDatabase &db);
@@ -53,6 +58,7 @@ public:
     void remove();
 
 private:
+    QString m_base;
     QString m_path;
     Kind m_kind;
     QString m_source;
@@ -63,7 +69,7 @@ private:
 
 // Carries out the moves of `kind` for `entries` after their commit, without asking the database:
 // a file that is not there is not moved. Then syncs what it wrote. Each failure is one line of
-// `problems`.
+// `problems`, the first 20 of them, then one line with their number.
 void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder, QStringList *problems);
 
 // At start-up: a list left beside the database on `db` is finished and removed. Each move is

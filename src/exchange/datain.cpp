@@ -122,13 +122,15 @@ private:
 
 // Writes the records of one import into the main database, each in its own transaction, and
 // copies each record's photo once it is committed; the photo is listed beside the database before
-// the commit, so that a kill between the two leaves the copy to the next start.
+// the commit, with a digest of the record as written, so that a kill between the two leaves the
+// copy to the next start, and one before the commit leaves an old record with its own photo.
 class RecordImport
 {
 public:
     RecordImport(const QStringList &FieldNames, const QString &exchangePhotos)
         : m_count(QStringLiteral("select count(*) from mavren where ") + quoteName(FieldNames.at(0))
                   + QStringLiteral(" = ?")),
+          m_row(QStringLiteral("select * from mavren where ") + quoteName(FieldNames.at(0)) + QStringLiteral(" = ?")),
           m_writes(recordWrite(FieldNames, FieldNames.size())), m_statements(db::MainConnection()),
           m_sourcePhotos(exchangePhotos), m_photos(PhotoStore::Folder::Photo),
           m_pending(db::MainConnection(), PhotoMoves::Kind::Import, exchangePhotos)
@@ -155,19 +157,17 @@ public:
     }
 
     // The record whole, or nothing of it: `values` are those of positions 1 on, as storedValues()
-    // gives them.
+    // gives them. Its photo is listed before the commit.
     bool write(const QString &id, QVariantList values, bool isNew, QString *error)
     {
         values.append(id);
         Transaction tx(db::MainConnection(), error);
-        return tx.isActive() && (!isNew || m_statements.run(Statement(m_writes.insert, {id}), error))
-               && m_statements.run(Statement(m_writes.update, values), error) && tx.commit(error);
-    }
-
-    // Lists the photo of `id`, before the record's commit.
-    bool notePhoto(const QString &id, QString *error)
-    {
-        return !m_sourcePhotos.hasPhoto(id) || m_pending.append({id, QVariant()}, error);
+        const bool done = tx.isActive() && (!isNew || m_statements.run(Statement(m_writes.insert, {id}), error))
+                          && m_statements.run(Statement(m_writes.update, values), error) && notePhoto(id, error)
+                          && tx.commit(error);
+        if (!done)
+            m_pending.clearEntries();
+        return done;
     }
 
     // The photo of `id` beside the exchange database, over the program's photo of that ID. Only an
@@ -185,7 +185,29 @@ public:
     }
 
 private:
+    // Lists the photo of `id` with the digest of its record as this transaction leaves it.
+    bool notePhoto(const QString &id, QString *error)
+    {
+        if (!m_sourcePhotos.hasPhoto(id))
+            return true;
+        QSqlQuery *query = m_statements.run(Statement(m_row, {id}), error);
+        if (!query)
+            return false;
+        if (!query->next()) {
+            if (error)
+                *error = describeError(query->lastError());
+            return false;
+        }
+        QVariantList row;
+        const int columns = query->record().count();
+        for (int k = 0; k < columns; ++k)
+            row.append(query->value(k));
+        query->finish();
+        return m_pending.append({id, QVariant(), PhotoMoves::recordDigest(row)}, error);
+    }
+
     QString m_count;
+    QString m_row;
     RecordWrite m_writes;
     PreparedStatements m_statements;
     const PhotoStore::FolderListing m_sourcePhotos;
@@ -368,7 +390,7 @@ void Data_In(IMainWindow &main)
                 take = answer == Answer::Yes || answer == Answer::No;
             }
             if (take) {
-                if (!records.notePhoto(id, &error) || !records.write(id, *values, !*exists, &error))
+                if (!records.write(id, *values, !*exists, &error))
                     problems.append(id + QStringLiteral("：") + error);
                 else if (!records.copyPhoto(id, &error))
                     problems.append(id + QStringLiteral("：照片未能复制：") + error);

@@ -177,5 +177,5 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
     if (!leftOver.isEmpty())
         prompter.inform(leftOver.join(QLatin1Char('\n')), Icon::Exclamation);
     if (!photoErrors.isEmpty())
-        prompter.inform(photoErrors.join(QLatin1Char('\n')), Icon::Exclamation);
+        prompter.inform(QStringLiteral("照片未能移动：\n") + photoErrors.join(QLatin1Char('\n')), Icon::Exclamation);
 }

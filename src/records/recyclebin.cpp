@@ -13,6 +13,7 @@
 #include "core/prompter.h"
 
 #include <QFile>
+#include <QSet>
 #include <QSqlError>
 
 namespace {
@@ -231,23 +232,39 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
     QList<PhotoMoves::Entry> moves;
     {
         PreparedStatements statements(db);
+        // One statement an entry, but a failure may take the whole transaction with it (SQLite
+        // rolls back on some errors): the savepoint's undo then fails and the command ends,
+        // rather than the later entries going on outside the transaction.
+        bincopy::EntrySavepoint savepoint(statements);
         QStringList purgedIds;
+        // Entries of one ID and one deletion time are purged together by the first of their rows:
+        // the others were not gone before the command.
+        QSet<QString> purgedEntries;
+        const auto entryKey = [](const QString &id, const QVariant &delDate) {
+            return id + QLatin1Char('\t') + (delDate.isNull() ? QStringLiteral("N") : QLatin1Char('=') + delDate.toString());
+        };
         auto next = selected->cbegin();
         for (int i = 0; i < n; ++i) {
             if (next != selected->cend() && next->row == i) {
                 const QVariantList &entry = (next++)->values;
                 const QString id = entry.at(0).toString();
-                // One statement: it is whole or undone by itself.
                 QString failure;
                 int affected = 0;
-                if (!statements.run(entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1)), &failure,
-                                    &affected))
+                if (!savepoint.begin(error))
+                    return false;
+                const bool deleted = statements.run(entryStatement(QStringLiteral("delete from BackUp"), id, entry.at(1)),
+                                                    &failure, &affected);
+                if (!(deleted ? savepoint.release(error) : savepoint.undo(error)))
+                    return false;
+                if (!deleted)
                     told.failed.append(id + QStringLiteral("：") + failure);
-                else if (affected == 0)
-                    told.gone.append(id);
-                else {
+                else if (affected == 0) {
+                    if (!purgedEntries.contains(entryKey(id, entry.at(1))))
+                        told.gone.append(id);
+                } else {
                     told.done += affected;
                     purgedIds.append(id);
+                    purgedEntries.insert(entryKey(id, entry.at(1)));
                 }
             }
             bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
