@@ -53,6 +53,8 @@ private slots:
     void refused_data();
     void refused();
     void changesKeyAndPhoto();
+    void pastedNumberWithoutItsEnds_data();
+    void pastedNumberWithoutItsEnds();
     void caseOnlyChangeKeepsPhoto();
     void noRowChangedLeavesPhoto();
     void goneRecordNotAddressedByText();
@@ -103,7 +105,7 @@ void tst_idchange::refused_data()
     QTest::newRow("17 characters") << QList<int>{0} << std::optional<QString>("22010119900101003")
                                    << QStringLiteral("对不起，专家身份证号（22010119900101003）不是 18 位，不予存盘！");
     QTest::newRow("cut short at a bad character")
-        << QList<int>{0} << std::optional<QString>("2201011990-101003X\t")
+        << QList<int>{0} << std::optional<QString>("2201011990-101003X\t1")
         << QStringLiteral("对不起，专家身份证号（2201011990）不是 18 位，不予存盘！");
     QTest::newRow("another record's number")
         << QList<int>{0} << std::optional<QString>("11010119800101002x")
@@ -184,6 +186,33 @@ void tst_idchange::changesKeyAndPhoto()
     // The query is gone and all records are listed.
     QVERIFY(state::ListFilter.isEmpty());
     QCOMPARE(main.refreshes(), QList<Statement>{Statement()});
+}
+
+void tst_idchange::pastedNumberWithoutItsEnds_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("leading tab") << QStringLiteral("\t") + NewId;
+    QTest::newRow("trailing line end") << NewId + QStringLiteral("\r\n");
+    QTest::newRow("both ends") << QStringLiteral("\r\n\t") + NewId + QStringLiteral("\t\n");
+}
+
+// A number pasted with a tab or line end at either end is stored without them, whole: the
+// clipping at a bad character would leave nothing of it, or cut it short.
+void tst_idchange::pastedNumberWithoutItsEnds()
+{
+    QFETCH(QString, typed);
+    Fixture f;
+    QVERIFY(f.addSpecialist(IdA, {{"MVN_NAME", "甲"}}));
+    ScriptedPrompter prompter;
+    prompter.answerInput(typed);
+    FakeMainWindow main(prompter);
+    listSpecialists(main.lsvMain(), f);
+    selectOnly(main.lsvMain(), {0});
+
+    changeIdNumber(main, prompter);
+
+    QCOMPARE(prompter.texts().size(), 1); // the input box only
+    QCOMPARE(keys(f, "mavren"), QStringList{NewId});
 }
 
 void tst_idchange::caseOnlyChangeKeepsPhoto()

@@ -774,6 +774,11 @@ void tst_windowkit::messagesBreakBetweenWords_data()
         << QStringLiteral("数据库文件只能读取不能写入，本程序所做的添加修改删除导入和代码维护都不能保存到数据库文件中"
                           "去请检查文件的权限后重新启动本程序")
         << 2;
+    // A file name's dot is no place to break ("ZDY_Report1." over "docx").
+    QTest::newRow("file name")
+        << QStringLiteral("无法打开文件“/work/wt/uireview/build/program/Templete/ZDY_REPORT/ZDY_Report1.docx”："
+                          "没有能打开它的程序。")
+        << 2;
     QTest::newRow("short") << QStringLiteral("数据保存成功！") << 1;
     QTest::newRow("two paragraphs") << QStringLiteral("文件已损坏，无法读取。\nfile is not a database") << 2;
 }
@@ -810,7 +815,9 @@ void tst_windowkit::messagesBreakBetweenWords()
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (qsizetype i = 0; i + 1 < shown.size(); ++i) {
         const bool paragraphEnd = paragraphs.contains(shown[i]);
-        const bool between = paragraphEnd || closing.contains(shown[i].back())
+        const auto latinWord = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
+        const bool insideLatinWord = shown[i].back().unicode() < 0x80 && latinWord(shown[i + 1].front());
+        const bool between = paragraphEnd || (closing.contains(shown[i].back()) && !insideLatinWord)
             || opening.contains(shown[i + 1].front()) || text.contains(shown[i] + QLatin1Char(' '));
         QVERIFY2(between, qPrintable(shown[i] + " | " + shown[i + 1]));
     }

@@ -102,8 +102,9 @@ QStringList shown(QStringList lines)
 }
 
 // The pieces of a message paragraph between which a line may break: after a punctuation mark or a
-// run of blanks, and before an opening quote or bracket. Qt breaks Chinese text between any two
-// characters, also inside a word ("本" over "程序"); the message texts keep their words whole.
+// run of blanks (not after a Latin mark followed by a letter or digit), and before an opening
+// quote or bracket. Qt breaks Chinese text between any two characters, also inside a word ("本"
+// over "程序"); the message texts keep their words whole.
 QStringList breakablePieces(const QString &paragraph)
 {
     static const QString closing = QStringLiteral("，。；：！？、）》”’」』,.;:!?)]");
@@ -118,8 +119,12 @@ QStringList breakablePieces(const QString &paragraph)
         }
         piece += c;
         const bool next = i + 1 < paragraph.size();
-        const bool endsHere = c.isSpace() ? !(next && paragraph.at(i + 1).isSpace())
-                                          : closing.contains(c) && !(next && closing.contains(paragraph.at(i + 1)));
+        // A Latin mark between letters or digits is inside a word: a file name's dot, a number's.
+        const bool inWord = next && c.unicode() < 0x80 && paragraph.at(i + 1).unicode() < 0x80
+                            && paragraph.at(i + 1).isLetterOrNumber();
+        const bool endsHere = c.isSpace()
+                                  ? !(next && paragraph.at(i + 1).isSpace())
+                                  : closing.contains(c) && !inWord && !(next && closing.contains(paragraph.at(i + 1)));
         if (endsHere && next) {
             pieces.append(piece);
             piece.clear();

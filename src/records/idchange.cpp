@@ -1,5 +1,6 @@
 #include "idchange.h"
 
+#include "fieldrules.h"
 #include "recordcommands.h"
 
 #include "core/appstate.h"
@@ -61,8 +62,9 @@ void changeIdNumber(IMainWindow &main, IPrompter &prompter)
     if (!answer || answer->isEmpty())
         return;
     // Only the new number is clipped: the update addresses the stored old one as it is, since a
-    // clipped old number could be another record's key.
-    QString newId = answer->toUpper();
+    // clipped old number could be another record's key. A tab or line end pasted with the number
+    // is no part of it, and the clipping would cut the number at a leading one.
+    QString newId = fieldrules::withoutPastedEnds(*answer).toUpper();
     ClipIdAtBadChar(newId);
 
     if (characterCount(newId) != IdLength) {
