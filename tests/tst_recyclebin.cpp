@@ -100,6 +100,7 @@ private slots:
     void purgeOfVanishedEntryTold();
     void reusedRowidNamesNoOtherEntry_data();
     void reusedRowidNamesNoOtherEntry();
+    void manyGoneEntriesAreCounted();
     void restoreOfVanishedEntryNotDone();
     void photoFoldersWithLinksAndFifos();
     void photoMovesKeptThroughLaterCommands();
@@ -734,6 +735,27 @@ void tst_recyclebin::reusedRowidNamesNoOtherEntry()
     QCOMPARE(f.value("select count(*) from BackUp where MVN_IDCARD=?", {idOf(3)}).toInt(), 1);
     QCOMPARE(f.value("select count(*) from mavren").toInt(), 0);
     QVERIFY(QFile::exists(f.path("DelPhoto/" + idOf(3))));
+    bin->close();
+}
+
+// Thousands of vanished entries would make a message taller than the screen: the first are named,
+// the rest counted.
+void tst_recyclebin::manyGoneEntriesAreCounted()
+{
+    Fixture f;
+    for (int i = 1; i <= 25; ++i)
+        QVERIFY(addBinEntry(f, idOf(i), FixedDelDate, QStringLiteral("甲")));
+    ScriptedPrompter prompter;
+    FakeMainWindow main(prompter);
+    QPointer<frmBackUp> bin = openRecycleBin(main);
+    QTRY_VERIFY(!bin->LsvMain->listModel().namesLater());
+    QVERIFY(f.exec("delete from BackUp"));
+    bin->LsvMain->setRowsSelected(0, 25, true);
+    prompter.answer(Answer::Yes);
+    QTest::mouseClick(bin->findChild<QPushButton *>("Command3"), Qt::LeftButton);
+    const QString told = prompter.lastText();
+    QVERIFY2(told.contains(idOf(20)) && !told.contains(idOf(21)), qPrintable(told));
+    QVERIFY2(told.endsWith(QStringLiteral("……共 25 个")), qPrintable(told));
     bin->close();
 }
 

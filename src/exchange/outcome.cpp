@@ -1,20 +1,14 @@
 #include "outcome.h"
 
-namespace exchange {
+#include "core/shortlist.h"
 
-namespace {
-// A message box taller than the screen helps nobody.
-constexpr int ShownProblems = 20;
-} // namespace
+namespace exchange {
 
 QString problemReport(const QString &header, const QStringList &problems)
 {
-    QString text = header;
-    for (int k = 0; k < problems.size() && k < ShownProblems; ++k)
-        text += QLatin1Char('\n') + problems.at(k);
-    if (problems.size() > ShownProblems)
-        text += QStringLiteral("\n……共 %1 项").arg(problems.size());
-    return text;
+    if (problems.isEmpty())
+        return header;
+    return header + QLatin1Char('\n') + shortList(problems, QStringLiteral("\n"), QStringLiteral("……共 %1 项"));
 }
 
 } // namespace exchange

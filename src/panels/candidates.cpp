@@ -10,6 +10,7 @@
 #include "core/mainhost.h"
 #include "core/progress.h"
 #include "core/prompter.h"
+#include "core/shortlist.h"
 #include "core/schema.h"
 
 namespace panels {
@@ -102,13 +103,11 @@ QString goneReport(const ListControl &list, const std::vector<ListControl::Store
 {
     if (gone.empty())
         return QString();
-    constexpr size_t Shown = 10;
-    QString text = QStringLiteral("\n以下专家已不在数据库中，没有添加：");
-    for (size_t k = 0; k < gone.size() && k < Shown; ++k)
-        text += QLatin1Char('\n') + list.goneIdNumber(gone[k]);
-    if (gone.size() > Shown)
-        text += QStringLiteral("\n……共 %1 个").arg(qsizetype(gone.size()));
-    return text;
+    QStringList ids;
+    for (const ListControl::StoredRow &row : gone)
+        ids.append(list.goneIdNumber(row));
+    return QStringLiteral("\n以下专家已不在数据库中，没有添加：\n")
+           + shortList(ids, QStringLiteral("\n"), QStringLiteral("……共 %1 个"), 10);
 }
 
 void AddSelectedToCandidates(IMainWindow &main)

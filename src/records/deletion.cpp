@@ -13,6 +13,7 @@
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
+#include "core/shortlist.h"
 
 #include <QSqlError>
 #include <QSqlRecord>
@@ -171,9 +172,9 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
                     + QStringLiteral(" ）个专家的数据，要恢复请去回收站!"));
     QStringList leftOver;
     if (!outcome.gone.isEmpty())
-        leftOver.append(QStringLiteral("以下选中的专家已不存在，没有删除：") + outcome.gone.join(QStringLiteral("、")));
+        leftOver.append(QStringLiteral("以下选中的专家已不存在，没有删除：") + shortList(outcome.gone, QStringLiteral("、")));
     if (!outcome.failed.isEmpty())
-        leftOver.append(QStringLiteral("以下专家未能删除：\n") + outcome.failed.join(QLatin1Char('\n')));
+        leftOver.append(QStringLiteral("以下专家未能删除：\n") + shortList(outcome.failed, QStringLiteral("\n")));
     if (!leftOver.isEmpty())
         prompter.inform(leftOver.join(QLatin1Char('\n')), Icon::Exclamation);
     if (!photoErrors.isEmpty())

@@ -7,6 +7,7 @@
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
 #include "core/prompter.h"
+#include "core/shortlist.h"
 #include "core/twips.h"
 #include "core/windowplacement.h"
 
@@ -139,11 +140,11 @@ QString leftOver(const recyclebin::Report &report, const QString &failedHead)
 {
     QString text;
     if (!report.gone.isEmpty())
-        text += QStringLiteral("\n已不在回收站中：") + report.gone.join(QStringLiteral("、"));
+        text += QStringLiteral("\n已不在回收站中：") + shortList(report.gone, QStringLiteral("、"));
     if (!report.failed.isEmpty())
-        text += QLatin1Char('\n') + failedHead + QLatin1Char('\n') + report.failed.join(QLatin1Char('\n'));
+        text += QLatin1Char('\n') + failedHead + QLatin1Char('\n') + shortList(report.failed, QStringLiteral("\n"));
     if (!report.photoProblems.isEmpty())
-        text += QStringLiteral("\n照片未能移动：\n") + report.photoProblems.join(QLatin1Char('\n'));
+        text += QStringLiteral("\n照片未能移动：\n") + shortList(report.photoProblems, QStringLiteral("\n"));
     return text;
 }
 
@@ -157,7 +158,7 @@ void frmBackUp::Data_DELHSZ()
     const int selected = int(LsvMain->selectedRows().size());
     switch (recyclebin::restoreSelected(*LsvMain, m_prompter, m_progress, &restored, &error, &report)) {
     case recyclebin::Outcome::Cancelled:
-        if (!report.failed.isEmpty() || !report.photoProblems.isEmpty())
+        if (!report.gone.isEmpty() || !report.failed.isEmpty() || !report.photoProblems.isEmpty())
             m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
                                   + QStringLiteral(" ）个专家的数据。") + leftOver(report, QStringLiteral("以下专家未能恢复：")),
                               Icon::Exclamation);
@@ -178,7 +179,7 @@ void frmBackUp::Data_DELHSZ()
             m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
                                   + QStringLiteral(" ）个专家的数据，另有（ ") + QString::number(selected - restored)
                                   + QStringLiteral(" ）个选中的专家已不在回收站中，没有恢复！\n")
-                                  + report.gone.join(QStringLiteral("、")),
+                                  + shortList(report.gone, QStringLiteral("、")),
                               Icon::Exclamation);
         else
             m_prompter.inform(QStringLiteral("已经恢复了（ ") + QString::number(restored)
