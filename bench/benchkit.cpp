@@ -30,6 +30,11 @@ Answer YesPrompter::message(const QString &text, const QString &, Icon, Buttons 
     return Answer::Ok;
 }
 
+QString ratio(double a, double b)
+{
+    return QString::number(a / std::max(1.0, b), 'f', 2);
+}
+
 std::optional<QString> runSelf(const QStringList &arguments)
 {
     QProcess child;

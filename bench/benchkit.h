@@ -76,6 +76,9 @@ qint64 best(int times, F &&run)
     return least;
 }
 
+// `a` over `b` with two decimals, `b` taken as at least 1 (figures in milliseconds).
+QString ratio(double a, double b);
+
 // Runs this program again with `arguments` and passes its output on; nothing when it failed.
 std::optional<QString> runSelf(const QStringList &arguments);
 

@@ -274,8 +274,6 @@ bool round(const QString &command, const QString &floor, Figures *figures)
     return true;
 }
 
-QString ratio(qint64 a, qint64 b) { return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2); }
-
 int runOnce(int rows)
 {
     QTemporaryDir work;
@@ -300,7 +298,7 @@ int runOnce(int rows)
         out << name << ' ' << rows << ' ' << figures.ms[name] << Qt::endl;
     for (const char *name : {"delete", "restore", "purge"})
         out << name << "_ratio " << rows << ' '
-            << ratio(figures.ms[name], figures.ms[QString::fromLatin1(name) + "_floor"]) << Qt::endl;
+            << benchkit::ratio(figures.ms[name], figures.ms[QString::fromLatin1(name) + "_floor"]) << Qt::endl;
     return 0;
 }
 

@@ -106,8 +106,7 @@ int runSummary(int rows)
     });
     out << "summary " << rows << ' ' << summary << Qt::endl;
     out << "summary_reference " << rows << ' ' << reference << Qt::endl;
-    out << "summary_ratio " << rows << ' ' << QString::number(double(summary) / std::max<qint64>(1, reference), 'f', 2)
-        << Qt::endl;
+    out << "summary_ratio " << rows << ' ' << benchkit::ratio(summary, reference) << Qt::endl;
     db::close(db::MainConnectionName);
     return 0;
 }
@@ -153,7 +152,7 @@ int runPanel()
     });
     out << "panel " << Groups << 'x' << Members << ' ' << panel << Qt::endl;
     out << "panel_reference " << Groups << 'x' << Members << ' ' << reference << Qt::endl;
-    out << "panel_ratio " << QString::number(double(panel) / std::max<qint64>(1, reference), 'f', 2) << Qt::endl;
+    out << "panel_ratio " << benchkit::ratio(panel, reference) << Qt::endl;
     db::close(db::MainConnectionName);
     return 0;
 }

@@ -280,10 +280,8 @@ int runBench(int rows)
     out << "export_reference " << rows << ' ' << exportReference << Qt::endl;
     out << "import " << rows << ' ' << importMs << Qt::endl;
     out << "import_reference " << rows << ' ' << importReference << Qt::endl;
-    out << "export_ratio " << QString::number(double(exportMs) / double(qMax<qint64>(exportReference, 1)), 'f', 2)
-        << Qt::endl;
-    out << "import_ratio " << QString::number(double(importMs) / double(qMax<qint64>(importReference, 1)), 'f', 2)
-        << Qt::endl;
+    out << "export_ratio " << benchkit::ratio(exportMs, exportReference) << Qt::endl;
+    out << "import_ratio " << benchkit::ratio(importMs, importReference) << Qt::endl;
     return 0;
 }
 

@@ -301,11 +301,6 @@ qint64 startupTime(const QString &root, const QString &runtimeDir)
     return child.exitCode() == 0 ? ms : -1;
 }
 
-QString ratio(double a, double b)
-{
-    return QString::number(a / std::max(1.0, b), 'f', 2);
-}
-
 int runOnce(int rows)
 {
     QTemporaryDir dir;
@@ -338,10 +333,10 @@ int runOnce(int rows)
     print("startup", rows, startup);
     print("startup_empty", 0, startupEmpty);
 
-    out << "fill_ratio " << ratio(figures["fill"], figures["base"]) << Qt::endl;
-    out << "resort_ratio " << ratio(figures["resort"], figures["base"]) << Qt::endl;
-    out << "sort_ratio " << ratio(figures["sort"], figures["sort_reference"]) << Qt::endl;
-    out << "startup_ratio " << ratio(startup, startupEmpty) << Qt::endl;
+    out << "fill_ratio " << benchkit::ratio(figures["fill"], figures["base"]) << Qt::endl;
+    out << "resort_ratio " << benchkit::ratio(figures["resort"], figures["base"]) << Qt::endl;
+    out << "sort_ratio " << benchkit::ratio(figures["sort"], figures["sort_reference"]) << Qt::endl;
+    out << "startup_ratio " << benchkit::ratio(startup, startupEmpty) << Qt::endl;
     return 0;
 }
 
