@@ -4,11 +4,14 @@
 #include "core/database.h"
 #include "core/dbrecord.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <map>
 
 namespace benchkit {
@@ -17,6 +20,53 @@ Answer SilentPrompter::message(const QString &text, const QString &, Icon, Butto
 {
     QTextStream(stderr) << "message: " << text << Qt::endl;
     return Answer::Ok;
+}
+
+Answer YesPrompter::message(const QString &text, const QString &, Icon, Buttons buttons)
+{
+    if (buttons == Buttons::YesNo)
+        return Answer::Yes;
+    told.append(text);
+    return Answer::Ok;
+}
+
+QString ratio(double a, double b)
+{
+    return QString::number(a / std::max(1.0, b), 'f', 2);
+}
+
+std::optional<QString> runSelf(const QStringList &arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return std::nullopt;
+    const QString output = QString::fromUtf8(child.readAllStandardOutput());
+    QTextStream(stdout) << output << Qt::flush;
+    return output;
+}
+
+bool printGrowth(const QList<int> &sizes, double floor, const QStringList &extra, const QStringList &names)
+{
+    std::map<QString, QList<double>> figures;
+    for (const int size : sizes) {
+        const auto output = runSelf(QStringList{"--rows", QString::number(size)} + extra);
+        if (!output)
+            return false;
+        for (const QString &line : output->split('\n', Qt::SkipEmptyParts)) {
+            const QStringList parts = line.split(' ');
+            if (parts.size() == 3 && parts.at(1) != "0" && (names.isEmpty() || names.contains(parts.at(0))))
+                figures[parts.at(0)].append(parts.at(2).toDouble());
+        }
+    }
+    QTextStream out(stdout);
+    for (const auto &[name, values] : figures) {
+        if (values.size() == 2)
+            out << "growth_" << name << ' ' << QString::number(values.at(1) / std::max(floor, values.at(0)), 'f', 1)
+                << " (rows x" << sizes.at(1) / sizes.at(0) << ")" << Qt::endl;
+    }
+    return true;
 }
 
 namespace {

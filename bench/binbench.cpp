@@ -13,7 +13,6 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/schema.h"
-#include "core/viewer.h"
 #include "records/deletion.h"
 #include "records/recyclebin.h"
 
@@ -22,12 +21,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QWidget>
 #include <cstdio>
 #include <map>
 #include <unistd.h>
@@ -39,48 +36,6 @@ QTextStream err(stderr);
 
 constexpr int PhotoBytes = 1024;
 const QDateTime DeletedAt(QDate(2024, 3, 5), QTime(14, 7, 9));
-
-// Answers Yes to the deletion's question and reports anything else it is told.
-class BenchPrompter : public IPrompter
-{
-public:
-    QStringList told;
-
-    Answer message(const QString &text, const QString &, Icon, Buttons buttons) override
-    {
-        if (buttons == Buttons::YesNo)
-            return Answer::Yes;
-        told.append(text);
-        return Answer::Ok;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
-    std::optional<QString> fileName(const FileDialogSpec &) override { return {}; }
-};
-
-class BenchMain : public IMainWindow
-{
-public:
-    explicit BenchMain(IPrompter &prompter) : m_prompter(prompter), m_list(new ListControl(&m_widget)) {}
-
-    ListControl &lsvMain() override { return *m_list; }
-    IProgressSink &PgrBar() override { return m_bar; }
-    void setStatusText(const QString &) override {}
-    QString statusText() const override { return {}; }
-    void setMainEnabled(bool) override {}
-    bool isMainEnabled() const override { return true; }
-    void showMain() override {}
-    void refreshList(const Statement &) override {}
-    IPrompter &prompter() override { return m_prompter; }
-    IViewer &viewer() override { return m_viewer; }
-    QWidget *widget() override { return &m_widget; }
-
-private:
-    IPrompter &m_prompter;
-    DesktopViewer m_viewer; // never used
-    QWidget m_widget;
-    ListControl *m_list;
-    ProgressValue m_bar;
-};
 
 bool fail(const QString &what)
 {
@@ -231,8 +186,8 @@ struct Figures
 // each step in turn with its floor so that both meet the same load of the machine.
 bool round(const QString &command, const QString &floor, Figures *figures)
 {
-    BenchPrompter prompter;
-    BenchMain main(prompter);
+    benchkit::YesPrompter prompter;
+    benchkit::BenchMain main(prompter);
     QElapsedTimer timer;
     const QString columns = columnList();
 
@@ -319,8 +274,6 @@ bool round(const QString &command, const QString &floor, Figures *figures)
     return true;
 }
 
-QString ratio(qint64 a, qint64 b) { return QString::number(double(a) / double(std::max<qint64>(b, 1)), 'f', 2); }
-
 int runOnce(int rows)
 {
     QTemporaryDir work;
@@ -345,7 +298,7 @@ int runOnce(int rows)
         out << name << ' ' << rows << ' ' << figures.ms[name] << Qt::endl;
     for (const char *name : {"delete", "restore", "purge"})
         out << name << "_ratio " << rows << ' '
-            << ratio(figures.ms[name], figures.ms[QString::fromLatin1(name) + "_floor"]) << Qt::endl;
+            << benchkit::ratio(figures.ms[name], figures.ms[QString::fromLatin1(name) + "_floor"]) << Qt::endl;
     return 0;
 }
 
@@ -365,26 +318,5 @@ int main(int argc, char *argv[])
         return runOnce(parser.value(rowsOption).toInt());
 
     // Each size on its own, then how each figure grew.
-    const QList<int> sizes{10000, 100000};
-    std::map<QString, QList<double>> figures;
-    for (const int size : sizes) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--rows", QString::number(size)});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return 1;
-        const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        out << output;
-        for (const QString &line : output.split('\n', Qt::SkipEmptyParts)) {
-            const QStringList parts = line.split(' ');
-            if (parts.size() == 3)
-                figures[parts.at(0)].append(parts.at(2).toDouble());
-        }
-    }
-    for (const auto &[name, values] : figures) {
-        if (values.size() == 2)
-            out << "growth_" << name << ' ' << QString::number(values.at(1) / std::max(0.01, values.at(0)), 'f', 1)
-                << " (rows x" << sizes.at(1) / sizes.at(0) << ")" << Qt::endl;
-    }
-    return 0;
+    return benchkit::printGrowth({10000, 100000}, 0.01) ? 0 : 1;
 }

@@ -28,7 +28,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <map>
@@ -107,8 +106,7 @@ int runSummary(int rows)
     });
     out << "summary " << rows << ' ' << summary << Qt::endl;
     out << "summary_reference " << rows << ' ' << reference << Qt::endl;
-    out << "summary_ratio " << rows << ' ' << QString::number(double(summary) / std::max<qint64>(1, reference), 'f', 2)
-        << Qt::endl;
+    out << "summary_ratio " << rows << ' ' << benchkit::ratio(summary, reference) << Qt::endl;
     db::close(db::MainConnectionName);
     return 0;
 }
@@ -154,22 +152,9 @@ int runPanel()
     });
     out << "panel " << Groups << 'x' << Members << ' ' << panel << Qt::endl;
     out << "panel_reference " << Groups << 'x' << Members << ' ' << reference << Qt::endl;
-    out << "panel_ratio " << QString::number(double(panel) / std::max<qint64>(1, reference), 'f', 2) << Qt::endl;
+    out << "panel_ratio " << benchkit::ratio(panel, reference) << Qt::endl;
     db::close(db::MainConnectionName);
     return 0;
-}
-
-// Runs this program again with `arguments` and passes its lines on; nothing when it failed.
-std::optional<QString> child(const QStringList &arguments)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        return std::nullopt;
-    const QString output = QString::fromUtf8(process.readAllStandardOutput());
-    out << output;
-    return output;
 }
 
 } // namespace
@@ -193,26 +178,8 @@ int main(int argc, char *argv[])
         return runPanel();
 
     // Each size in its own process, then how the summary grew with the rows.
-    const QList<int> sizes{1000, 10000};
-    std::map<QString, QList<double>> figures;
-    for (const int size : sizes) {
-        QStringList arguments{"--rows", QString::number(size)};
-        if (keepDocuments)
-            arguments.append("--keep");
-        const auto output = child(arguments);
-        if (!output)
-            return 1;
-        for (const QString &line : output->split('\n', Qt::SkipEmptyParts)) {
-            const QStringList parts = line.split(' ');
-            if (parts.size() == 3)
-                figures[parts.at(0)].append(parts.at(2).toDouble());
-        }
-    }
-    for (const char *name : {"summary", "summary_reference"}) {
-        const QList<double> &values = figures[name];
-        if (values.size() == 2)
-            out << "growth_" << name << ' ' << QString::number(values.at(1) / std::max(1.0, values.at(0)), 'f', 1)
-                << " (rows x" << sizes.at(1) / sizes.at(0) << ")" << Qt::endl;
-    }
-    return child(keepDocuments ? QStringList{"--panel", "--keep"} : QStringList{"--panel"}) ? 0 : 1;
+    const QStringList keep = keepDocuments ? QStringList{"--keep"} : QStringList{};
+    if (!benchkit::printGrowth({1000, 10000}, 1.0, keep, {"summary", "summary_reference"}))
+        return 1;
+    return benchkit::runSelf(QStringList{"--panel"} + keep) ? 0 : 1;
 }

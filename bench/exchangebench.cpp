@@ -4,6 +4,8 @@
 //
 //   exchangebench              10000 records, each with a photo
 //   exchangebench --rows N
+#include "benchkit.h"
+
 #include "core/database.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
@@ -11,7 +13,6 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/schema.h"
-#include "core/viewer.h"
 #include "exchange/datain.h"
 #include "exchange/dataout.h"
 
@@ -26,7 +27,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QWidget>
 #include <functional>
 #include <utility>
 
@@ -39,49 +39,19 @@ constexpr int Repeats = 3;
 constexpr int PhotoBytes = 24 * 1024;
 
 // Answers as a user exporting everything and importing over records that are there already.
-class BenchPrompter : public IPrompter
+class BenchPrompter : public benchkit::YesPrompter
 {
 public:
     std::optional<QString> file;
-    QStringList told;
 
-    Answer message(const QString &text, const QString &, Icon, Buttons buttons) override
+    Answer message(const QString &text, const QString &caption, Icon icon, Buttons buttons) override
     {
         if (text.startsWith(QStringLiteral("原库中已存在")))
             return Answer::No; // overwrite all
-        if (buttons == Buttons::YesNo)
-            return Answer::Yes;
-        told.append(text);
-        return Answer::Ok;
+        return YesPrompter::message(text, caption, icon, buttons);
     }
-    std::optional<QString> input(const QString &, const QString &, const QString &, bool) override { return {}; }
     // The file once: a dialog shown again means the name was refused.
     std::optional<QString> fileName(const FileDialogSpec &) override { return std::exchange(file, std::nullopt); }
-};
-
-class BenchMain : public IMainWindow
-{
-public:
-    explicit BenchMain(IPrompter &prompter) : m_prompter(prompter), m_list(new ListControl(&m_widget)) {}
-
-    ListControl &lsvMain() override { return *m_list; }
-    IProgressSink &PgrBar() override { return m_bar; }
-    void setStatusText(const QString &) override {}
-    QString statusText() const override { return {}; }
-    void setMainEnabled(bool) override {}
-    bool isMainEnabled() const override { return true; }
-    void showMain() override {}
-    void refreshList(const Statement &) override {}
-    IPrompter &prompter() override { return m_prompter; }
-    IViewer &viewer() override { return m_viewer; }
-    QWidget *widget() override { return &m_widget; }
-
-private:
-    IPrompter &m_prompter;
-    DesktopViewer m_viewer; // never used: the exchange opens no document
-    QWidget m_widget;
-    ListControl *m_list;
-    ProgressValue m_bar;
 };
 
 bool fail(const QString &what)
@@ -231,7 +201,7 @@ int runBench(int rows)
         return 1;
 
     BenchPrompter prompter;
-    BenchMain main(prompter);
+    benchkit::BenchMain main(prompter);
     {
         for (const char *caption : {"姓名", "性别", "身份证号"})
             main.lsvMain().addColumnHeader(QString::fromUtf8(caption), 1000);
@@ -310,10 +280,8 @@ int runBench(int rows)
     out << "export_reference " << rows << ' ' << exportReference << Qt::endl;
     out << "import " << rows << ' ' << importMs << Qt::endl;
     out << "import_reference " << rows << ' ' << importReference << Qt::endl;
-    out << "export_ratio " << QString::number(double(exportMs) / double(qMax<qint64>(exportReference, 1)), 'f', 2)
-        << Qt::endl;
-    out << "import_ratio " << QString::number(double(importMs) / double(qMax<qint64>(importReference, 1)), 'f', 2)
-        << Qt::endl;
+    out << "export_ratio " << benchkit::ratio(exportMs, exportReference) << Qt::endl;
+    out << "import_ratio " << benchkit::ratio(importMs, importReference) << Qt::endl;
     return 0;
 }
 

@@ -301,11 +301,6 @@ qint64 startupTime(const QString &root, const QString &runtimeDir)
     return child.exitCode() == 0 ? ms : -1;
 }
 
-QString ratio(double a, double b)
-{
-    return QString::number(a / std::max(1.0, b), 'f', 2);
-}
-
 int runOnce(int rows)
 {
     QTemporaryDir dir;
@@ -338,10 +333,10 @@ int runOnce(int rows)
     print("startup", rows, startup);
     print("startup_empty", 0, startupEmpty);
 
-    out << "fill_ratio " << ratio(figures["fill"], figures["base"]) << Qt::endl;
-    out << "resort_ratio " << ratio(figures["resort"], figures["base"]) << Qt::endl;
-    out << "sort_ratio " << ratio(figures["sort"], figures["sort_reference"]) << Qt::endl;
-    out << "startup_ratio " << ratio(startup, startupEmpty) << Qt::endl;
+    out << "fill_ratio " << benchkit::ratio(figures["fill"], figures["base"]) << Qt::endl;
+    out << "resort_ratio " << benchkit::ratio(figures["resort"], figures["base"]) << Qt::endl;
+    out << "sort_ratio " << benchkit::ratio(figures["sort"], figures["sort_reference"]) << Qt::endl;
+    out << "startup_ratio " << benchkit::ratio(startup, startupEmpty) << Qt::endl;
     return 0;
 }
 
@@ -413,26 +408,5 @@ int main(int argc, char *argv[])
         return runOnce(rows);
 
     // Each size on its own, then how each figure grew.
-    const QList<int> sizes{10000, 100000};
-    std::map<QString, QList<double>> figures;
-    for (const int size : sizes) {
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(), {"--rows", QString::number(size)});
-        if (!child.waitForFinished(-1) || child.exitCode() != 0)
-            return 1;
-        const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        out << output;
-        for (const QString &line : output.split('\n', Qt::SkipEmptyParts)) {
-            const QStringList parts = line.split(' ');
-            if (parts.size() == 3 && parts.at(1) != "0")
-                figures[parts.at(0)].append(parts.at(2).toDouble());
-        }
-    }
-    for (const auto &[name, values] : figures) {
-        if (values.size() == 2)
-            out << "growth_" << name << ' ' << QString::number(values.at(1) / std::max(1.0, values.at(0)), 'f', 1)
-                << " (rows x" << sizes.at(1) / sizes.at(0) << ")" << Qt::endl;
-    }
-    return 0;
+    return benchkit::printGrowth({10000, 100000}, 1.0) ? 0 : 1;
 }

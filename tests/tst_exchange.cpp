@@ -2,6 +2,7 @@
 // exchange of the code tables.
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
+#include "support/killedchild.h"
 #include "support/listfill.h"
 #include "support/scriptedprompter.h"
 
@@ -1361,29 +1362,8 @@ void tst_exchange::importChild()
     QVERIFY2(db::open(QLatin1String(db::MainConnectionName), root + "/DB/MVNDB.mdb", db::OpenMode::ReadWrite, &error),
              qPrintable(error));
 
-    class Teller : public IProgressSink
-    {
-    public:
-        void setProgress(double value) override
-        {
-            m_value = value;
-            fprintf(stdout, "row\n");
-            fflush(stdout);
-        }
-        double progress() const override { return m_value; }
-
-    private:
-        double m_value = 0;
-    };
-    class ChildMain : public FakeMainWindow
-    {
-    public:
-        using FakeMainWindow::FakeMainWindow;
-        IProgressSink &PgrBar() override { return teller; }
-        Teller teller;
-    };
     ScriptedPrompter prompter;
-    ChildMain main(prompter);
+    TellingMainWindow main(prompter);
     prompter.answerFile(root + "/In/In.mdb").answer(Answer::No);
     exchange::Data_In(main);
 }
@@ -1445,11 +1425,7 @@ void tst_exchange::killedImport()
             QVERIFY(writePicture(f.path("Photo/" + id), Qt::blue));
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("MAVREN_IMPORT_CHILD_ROOT", f.root());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"importChild"});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(startChild(child, "importChild", {{"MAVREN_IMPORT_CHILD_ROOT", f.root()}}));
         int told = 0;
         while (told < 50 && child.waitForReadyRead(20000)) {
             while (child.canReadLine())
@@ -1539,11 +1515,7 @@ void tst_exchange::killedOverwriteBeforeCommit()
         QVERIFY(hold.exec("select count(*) from mavren") && hold.next());
 
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("MAVREN_IMPORT_CHILD_ROOT", f.root());
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"importChild"});
-        QVERIFY(child.waitForStarted());
+        QVERIFY(startChild(child, "importChild", {{"MAVREN_IMPORT_CHILD_ROOT", f.root()}}));
         // The photo is listed before the commit: the kill falls between the two.
         QElapsedTimer clock;
         clock.start();

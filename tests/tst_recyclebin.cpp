@@ -1,6 +1,7 @@
 // Deleting records into the recycle bin, and restoring and purging bin entries.
 #include "support/fakemainwindow.h"
 #include "support/fixture.h"
+#include "support/killedchild.h"
 #include "support/listfill.h"
 #include "support/scriptedprompter.h"
 
@@ -963,22 +964,6 @@ constexpr int KillEntries = 2500;
 
 QString killId(int i) { return QStringLiteral("K%1").arg(i, 17, 10, QLatin1Char('0')); }
 
-// A progress sink that tells the parent each row, so that it can kill at a moment of the run.
-class Teller : public IProgressSink
-{
-public:
-    void setProgress(double value) override
-    {
-        m_value = value;
-        fprintf(stdout, "row\n");
-        fflush(stdout);
-    }
-    double progress() const override { return m_value; }
-
-private:
-    double m_value = 0;
-};
-
 } // namespace
 
 // The child of killedCommandsPhotos: runs the command named in the environment over every row.
@@ -994,14 +979,7 @@ void tst_recyclebin::binChild()
              qPrintable(error));
     const QSqlDatabase db = db::MainConnection();
     ScriptedPrompter prompter;
-    class ChildMain : public FakeMainWindow
-    {
-    public:
-        using FakeMainWindow::FakeMainWindow;
-        IProgressSink &PgrBar() override { return teller; }
-        Teller teller;
-    };
-    ChildMain main(prompter);
+    TellingMainWindow main(prompter);
     if (command == "delete") {
         fillList(main.lsvMain(), db, {"姓名", "性别", "身份证号"},
                  "select MVN_NAME, CODE_01_ID, MVN_IDCARD from mavren order by MVN_IDCARD");
@@ -1014,7 +992,7 @@ void tst_recyclebin::binChild()
     fillList(lsv, db, {"姓名", "性别", "身份证号", "删除时间"},
              "select MVN_NAME, CODE_01_ID, MVN_IDCARD, DelDate from BackUp order by MVN_IDCARD");
     lsv.setRowsSelected(0, lsv.itemCount(), true);
-    Teller teller;
+    RowTeller teller;
     if (command == "restore") {
         int restored = 0;
         (void)recyclebin::restoreSelected(lsv, prompter, teller, &restored, &error);
@@ -1077,12 +1055,8 @@ void tst_recyclebin::killedCommandsPhotos()
     const QByteArray photo(1024, 'p');
 
     const auto runChild = [&](QProcess &child) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("MAVREN_BIN_CHILD_ROOT", f.root());
-        env.insert("MAVREN_BIN_CHILD_COMMAND", command);
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {"binChild"});
-        return child.waitForStarted() && child.waitForReadyRead(20000);
+        return startChild(child, "binChild", {{"MAVREN_BIN_CHILD_ROOT", f.root()}, {"MAVREN_BIN_CHILD_COMMAND", command}})
+               && child.waitForReadyRead(20000);
     };
     const auto reset = [&] {
         QFile db(mainPath);

@@ -57,6 +57,18 @@ private:
     QTemporaryDir m_runtime; // the runtime folder of the copies these tests start
 };
 
+namespace {
+
+// A1 in the bin and B2 in mavren, both photos still in the main photo folder (red and green).
+bool addDeletedAndListed(const Fixture &f)
+{
+    return f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', '2024-03-05 14:07:09')")
+           && f.addSpecialist("B2", {{"MVN_NAME", "乙"}}) && f.writePicture("Photo/A1", Qt::red)
+           && f.writePicture("Photo/B2", Qt::green);
+}
+
+} // namespace
+
 void tst_startup::showsMainWindowAfterCodeTables()
 {
     Fixture f(false);
@@ -458,10 +470,7 @@ void tst_startup::photoMovesLeftBehind()
 {
     Fixture f;
     QVERIFY(f.isValid());
-    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', '2024-03-05 14:07:09')"));
-    QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
-    QVERIFY(f.writePicture("Photo/A1", Qt::red));
-    QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    QVERIFY(addDeletedAndListed(f));
     // A copy into the bin folder that the kill cut short (the folders on two file systems), under
     // the photo's name in another letter case.
     QVERIFY(f.writePicture("DelPhoto/.a1.Xy12Ab", Qt::red));
@@ -517,10 +526,7 @@ void tst_startup::damagedPhotoMoveList()
     QFETCH(bool, movedA1);
     Fixture f;
     QVERIFY(f.isValid());
-    QVERIFY(f.exec("insert into BackUp (MVN_IDCARD, MVN_NAME, DelDate) values ('A1', '甲', '2024-03-05 14:07:09')"));
-    QVERIFY(f.addSpecialist("B2", {{"MVN_NAME", "乙"}}));
-    QVERIFY(f.writePicture("Photo/A1", Qt::red));
-    QVERIFY(f.writePicture("Photo/B2", Qt::green));
+    QVERIFY(addDeletedAndListed(f));
     QVERIFY(f.writePicture("some/B2", Qt::blue));
     const QString list = f.path("DB/MVNDB.mdb-photos");
     {

@@ -218,6 +218,19 @@ void appendStored(QByteArray &to, const SqliteCursor &query, int column)
     }
 }
 
+// The length that appendBytes wrote at `at`, seven bits a byte; `at` moves past it.
+quint64 readLength(const QByteArray &bytes, qsizetype &at)
+{
+    quint64 length = 0;
+    for (int shift = 0; at < bytes.size(); shift += 7) {
+        const auto byte = quint8(bytes.at(at++));
+        length |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            break;
+    }
+    return length;
+}
+
 } // namespace
 
 void ListedValues::add(const QVariant &value)
@@ -238,14 +251,7 @@ qsizetype ListedValues::lengthAt(qint64 place) const
         if (kind == IntegerKind || kind == RealKind) {
             at += 8;
         } else if (kind == TextKind || kind == BlobKind) {
-            quint64 length = 0;
-            for (int shift = 0; at < m_bytes.size(); shift += 7) {
-                const auto byte = quint8(m_bytes.at(at++));
-                length |= quint64(byte & 0x7f) << shift;
-                if (!(byte & 0x80))
-                    break;
-            }
-            at += qsizetype(length);
+            at += qsizetype(readLength(m_bytes, at));
         }
     }
     return std::min(at, m_bytes.size()) - qsizetype(place);
@@ -274,13 +280,7 @@ QVariantList ListedValues::at(qint64 place) const
             values.append(QVariant(QMetaType::fromType<QString>()));
             continue;
         }
-        quint64 length = 0;
-        for (int shift = 0; at < m_bytes.size(); shift += 7) {
-            const auto byte = quint8(m_bytes.at(at++));
-            length |= quint64(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                break;
-        }
+        const quint64 length = readLength(m_bytes, at);
         const QByteArrayView bytes(m_bytes.constData() + at, qsizetype(length));
         if (kind == TextKind)
             values.append(QString::fromUtf8(bytes));

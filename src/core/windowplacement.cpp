@@ -23,14 +23,31 @@ namespace placement {
 
 namespace {
 
+// An event filter on one window, which owns it under the filter's name: one of a kind a window.
+class WindowFilter : public QObject
+{
+protected:
+    WindowFilter(QWidget *window, const QString &name) : QObject(window), m_window(window) { setObjectName(name); }
+
+    QWidget *m_window;
+};
+
+// Installs a `Filter` on `window` unless it has one.
+template<typename Filter>
+void filterOnce(QWidget *window)
+{
+    if (!window->findChild<QObject *>(Filter::Name, Qt::FindDirectChildrenOnly))
+        window->installEventFilter(new Filter(window));
+}
+
 // Sees the Enter keys that the window's focused widget left unused: a push or tool button
 // outside a dialog ignores Enter, so it reaches the window, where this presses the button.
-class EnterPressesButton : public QObject
+class EnterPressesButton : public WindowFilter
 {
 public:
     static inline const QString Name = QStringLiteral("enterPressesButtons");
 
-    explicit EnterPressesButton(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+    explicit EnterPressesButton(QWidget *window) : WindowFilter(window, Name) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -48,21 +65,18 @@ protected:
         button->click();
         return true;
     }
-
-private:
-    QWidget *m_window;
 };
 
 // Puts an owned window on top of the others and activates it as it is shown. A window manager
 // does so for a new window; without one, X maps a window where it stands, under a window raised
 // since it was made (the panel editor is made hidden while candidates are added, and the main
 // window raised after), and leaves the keys where they were.
-class ShownOnTop : public QObject
+class ShownOnTop : public WindowFilter
 {
 public:
     static inline const QString Name = QStringLiteral("shownOnTop");
 
-    explicit ShownOnTop(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+    explicit ShownOnTop(QWidget *window) : WindowFilter(window, Name) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -73,9 +87,6 @@ protected:
         }
         return false;
     }
-
-private:
-    QWidget *m_window;
 };
 
 // Fusion shows a non-editable combo's list as a menu over the box, as tall as its entries
@@ -150,12 +161,12 @@ protected:
 
 // Sees the window's moves, sizes and state changes that the window system reports, and brings a
 // title bar that left the screen's top back onto it.
-class TitleBarOnScreen : public QObject
+class TitleBarOnScreen : public WindowFilter
 {
 public:
     static inline const QString Name = QStringLiteral("titleBarOnScreen");
 
-    explicit TitleBarOnScreen(QWidget *window) : QObject(window), m_window(window) { setObjectName(Name); }
+    explicit TitleBarOnScreen(QWidget *window) : WindowFilter(window, Name) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -191,8 +202,6 @@ private:
             qBound(area.left(), frame.left(), qMax(area.left(), area.right() + 1 - size.width() - frameExtra.width()));
         m_window->move(left, area.top()); // move() places the frame
     }
-
-    QWidget *m_window;
 };
 
 bool takesInput(const QWidget *window)
@@ -304,23 +313,19 @@ void ownBy(QWidget *window, QWidget *owner)
     window->winId();
     owner->window()->winId();
     window->windowHandle()->setTransientParent(owner->window()->windowHandle());
-    if (!window->findChild<QObject *>(ShownOnTop::Name, Qt::FindDirectChildrenOnly))
-        window->installEventFilter(new ShownOnTop(window));
+    filterOnce<ShownOnTop>(window);
     enterPressesButtons(window);
 }
 
 void keepTitleBarOnScreen(QWidget *window)
 {
-    if (!window->findChild<QObject *>(TitleBarOnScreen::Name, Qt::FindDirectChildrenOnly))
-        window->installEventFilter(new TitleBarOnScreen(window));
+    filterOnce<TitleBarOnScreen>(window);
 }
 
 void enterPressesButtons(QWidget *window)
 {
-    if (qobject_cast<QDialog *>(window)
-        || window->findChild<QObject *>(EnterPressesButton::Name, Qt::FindDirectChildrenOnly))
-        return;
-    window->installEventFilter(new EnterPressesButton(window));
+    if (!qobject_cast<QDialog *>(window))
+        filterOnce<EnterPressesButton>(window);
 }
 
 void setUpApplication()
