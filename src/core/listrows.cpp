@@ -141,6 +141,24 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
+// The columns of `columns`, ascending, each once: what a statement selects.
+QList<int> distinct(QList<int> columns)
+{
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+// Where each of `columns` stands among `sources`.
+QList<int> positionsIn(const QList<int> &sources, const QList<int> &columns)
+{
+    QList<int> positions;
+    positions.reserve(columns.size());
+    for (const int k : columns)
+        positions.append(int(sources.indexOf(k)));
+    return positions;
+}
+
 // How a listed value is packed: its kind, then for a number its 8 bytes, for a text (UTF-8) or
 // blob its length (7 bits a byte, the last byte's top bit clear) and its bytes.
 enum Kind : char { NullKind = 'N', IntegerKind = 'I', RealKind = 'R', TextKind = 'T', BlobKind = 'B' };
@@ -452,9 +470,7 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, ListedValues *lis
 {
     const QList<int> sorting = sortColumn >= 0 ? m_rules->sourcesOf(sortColumn) : QList<int>();
     const QList<int> &identity = m_query.identity;
-    QList<int> sources = sorting + identity;
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    const QList<int> sources = distinct(sorting + identity);
     *listed = ListedValues(int(identity.size()));
     places->clear();
     const bool everyRow = sorting.isEmpty() && m_query.condition.isEmpty();
@@ -492,17 +508,13 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, ListedValues *lis
     if (!query.exec(everyRow ? Statement(selectList(sources)) : walk(sources), error))
         return Walk::Failed;
     const int rowidAt = int(sources.size());
-    QList<int> identityAt;
-    for (const int k : identity)
-        identityAt.append(int(sources.indexOf(k)));
+    const QList<int> identityAt = positionsIn(sources, identity);
     if (counted > 0) {
         keys->reserve(size_t(counted));
         if (!identity.isEmpty())
             places->reserve(size_t(counted));
     }
-    QList<int> sortingAt;
-    for (const int k : sorting)
-        sortingAt.append(int(sources.indexOf(k)));
+    const QList<int> sortingAt = positionsIn(sources, sorting);
     QVariantList values(m_query.columns.size());
     while (query.next()) {
         keys->push_back(query.int64(rowidAt));
@@ -554,9 +566,7 @@ bool TableRows::values(std::span<const qint64> keys, const QList<int> &columns, 
                        QString *error) const
 {
     values->assign(keys.size(), QVariantList());
-    QList<int> sources = columns;
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    const QList<int> sources = distinct(columns);
     return read(keys, sources, [&](size_t place, const QVariantList &row) {
         QVariantList &asked = (*values)[place];
         for (const int column : columns)
@@ -590,9 +600,7 @@ bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &lis
                            const std::function<void(size_t, const QVariantList &)> &row, QString *error) const
 {
     const QList<int> &identity = m_query.identity;
-    QList<int> sources = columns + identity;
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    const QList<int> sources = distinct(columns + identity);
     std::vector<char> found(keys.size(), 0);
     if (!keys.empty()) {
         SqliteCursor query(db::MainConnection());
@@ -602,9 +610,8 @@ bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &lis
         const int rowidAt = int(sources.size());
         // The values naming the record are compared as stored, and only the columns asked for
         // are made variants of.
-        QList<int> identityAt, askedAt;
-        for (const int k : identity)
-            identityAt.append(int(sources.indexOf(k)));
+        const QList<int> identityAt = positionsIn(sources, identity);
+        QList<int> askedAt;
         for (qsizetype j = 0; j < sources.size(); ++j) {
             if (columns.contains(sources.at(j)))
                 askedAt.append(int(j));
@@ -725,12 +732,8 @@ bool TableRows::nameRows(std::span<const qint64> keys, ListedValues *listed, std
     places->assign(keys.size(), -1);
     if (keys.empty() || identity.isEmpty())
         return true;
-    QList<int> sources = identity;
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
-    QList<int> identityAt;
-    for (const int k : identity)
-        identityAt.append(int(sources.indexOf(k)));
+    const QList<int> sources = distinct(identity);
+    const QList<int> identityAt = positionsIn(sources, identity);
     // Through the smaller index that holds them, in its order.
     SqliteCursor query(db::MainConnection());
     if (!query.exec(Statement(selectList(sources)), error))
