@@ -39,8 +39,14 @@ class Places
 public:
     explicit Places(std::span<const qint64> keys) : m_keys(keys), m_sorted(std::is_sorted(keys.begin(), keys.end()))
     {
-        if (m_sorted || keys.empty())
+        if (keys.empty())
             return;
+        // A run without gaps (a list of the whole table, a page of it): each key at its offset.
+        if (m_sorted) {
+            m_contiguous = keys.back() - keys.front() + 1 == qint64(keys.size());
+            m_first = keys.front();
+            return;
+        }
         const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
         if (dense(*low, *high, keys.size())) {
             m_first = *low;
@@ -57,6 +63,11 @@ public:
 
     std::optional<size_t> of(qint64 key) const
     {
+        if (m_contiguous) {
+            if (key < m_first || quint64(key - m_first) >= m_keys.size())
+                return std::nullopt;
+            return size_t(key - m_first);
+        }
         if (m_sorted) {
             const auto found = std::lower_bound(m_keys.begin(), m_keys.end(), key);
             if (found == m_keys.end() || *found != key)
@@ -77,6 +88,7 @@ public:
 private:
     std::span<const qint64> m_keys;
     bool m_sorted;
+    bool m_contiguous = false;
     qint64 m_first = 0;
     std::vector<qint64> m_byOffset; // position by key - m_first, -1 for none
     std::vector<std::pair<qint64, size_t>> m_byKey;
@@ -739,18 +751,9 @@ bool TableRows::nameRows(std::span<const qint64> keys, ListedValues *listed, std
     if (!query.exec(Statement(selectList(sources)), error))
         return false;
     const int rowidAt = int(sources.size());
-    const qint64 first = keys.front();
-    const bool contiguous = keys.back() - first + 1 == qint64(keys.size());
     const Places placeOf(keys);
     while (query.next()) {
-        const qint64 key = query.int64(rowidAt);
-        std::optional<size_t> place;
-        if (contiguous) {
-            if (key >= first && key - first < qint64(keys.size()))
-                place = size_t(key - first);
-        } else {
-            place = placeOf.of(key);
-        }
+        const auto place = placeOf.of(query.int64(rowidAt));
         if (!place)
             continue;
         (*places)[*place] = listed->end();
