@@ -689,10 +689,16 @@ bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &lis
     return true;
 }
 
+bool TableRows::namesRecords(std::span<const qint64> keys, const ListedValues &listed,
+                             std::span<const qint64> places) const
+{
+    return !m_query.identity.isEmpty() && listed.width() == m_query.identity.size() && places.size() == keys.size();
+}
+
 bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                              const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const
 {
-    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+    if (!namesRecords(keys, listed, places))
         return this->values(keys, columns, values, error);
     values->assign(keys.size(), QVariantList());
     return readListed(keys, listed, places, columns, [&](size_t place, const QVariantList &row) {
@@ -705,7 +711,7 @@ bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &l
 bool TableRows::listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                              int column, std::vector<QString> *texts, QString *error) const
 {
-    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+    if (!namesRecords(keys, listed, places))
         return this->column(keys, column, texts, error);
     texts->assign(keys.size(), QString());
     if (column < 0 || column >= m_query.columns.size())
@@ -778,7 +784,7 @@ bool TableRows::nameRows(std::span<const qint64> keys, ListedValues *listed, std
 bool TableRows::listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                             std::vector<QStringList> *rows, QString *error) const
 {
-    if (m_query.identity.isEmpty() || listed.width() != m_query.identity.size() || places.size() != keys.size())
+    if (!namesRecords(keys, listed, places))
         return cells(keys, rows, error);
     rows->assign(keys.size(), QStringList());
     const int columns = int(m_query.columns.size());

@@ -215,6 +215,8 @@ private:
     bool readListed(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                     const QList<int> &columns, const std::function<void(size_t, const QVariantList &)> &row,
                     QString *error) const;
+    // Whether `listed` at `places` names the records of `keys`; else the keys alone find them.
+    bool namesRecords(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places) const;
     QString rowid() const;
     QList<int> allColumns() const;
 
