@@ -610,7 +610,9 @@ std::optional<std::vector<ListControl::StoredRow>> ListControl::selectedStoredVa
 
 QString ListControl::goneIdNumber(const StoredRow &gone) const
 {
-    const QVariant id = gone.values.value(0);
+    // The ID it was listed with, where the ID is among the values naming the records.
+    const qsizetype at = m_model.rows() ? m_model.rows()->identity().indexOf(2) : -1;
+    const QVariant id = at < 0 ? QVariant() : gone.values.value(at);
     return id.isNull() ? itemText(gone.row, 2) : id.toString();
 }
 
@@ -625,11 +627,8 @@ std::optional<QStringList> ListControl::selectedIdNumbers(QString *error, QStrin
         ids.append(row.values.constFirst().toString());
     if (gone) {
         gone->clear();
-        // Where the ID names the records, a gone row was listed with its ID.
-        if (m_model.rows()->identity() == QList<int>{2}) {
-            for (const StoredRow &row : goneRows)
-                gone->append(goneIdNumber(row));
-        }
+        for (const StoredRow &row : goneRows)
+            gone->append(goneIdNumber(row));
     }
     return ids;
 }

@@ -160,8 +160,9 @@ public:
     };
     std::optional<std::vector<StoredRow>> selectedStoredValues(const QList<int> &columns, QString *error,
                                                                std::vector<StoredRow> *gone = nullptr) const;
-    // How a gone row of the main list is named to the user: by the ID number it was listed with,
-    // or, where its record went before that was read, by the list's text of it.
+    // How a gone row is named to the user: by the ID number it was listed with, or, where its
+    // record went before that was read or the ID is not among the values naming the records, by
+    // the list's text of it.
     QString goneIdNumber(const StoredRow &gone) const;
     // The stored ID numbers (behind column 2) of the selected rows, in list order; `gone` gets
     // those the list showed whose records are gone.
