@@ -641,17 +641,14 @@ std::optional<QList<int>> ListControl::rowsWithStoredValue(int column, const QVa
     if (!m_model.nameRows(error))
         return std::nullopt;
     const std::vector<qint64> &places = m_model.places();
-    if (!places.empty() && source.identity() == QList<int>{column}) {
+    if (!places.empty()) {
         // The rows listed with a record that has the value now, wherever its rowid.
-        const auto found = source.identitiesWhere(column, value, error);
-        if (!found)
+        const auto packed = source.namingWhere(column, value, error);
+        if (!packed)
             return std::nullopt;
-        std::vector<QByteArray> packed;
-        for (const QVariant &identity : *found)
-            packed.push_back(ListedValues::pack({identity}));
         QList<int> rows;
-        for (size_t row = 0; row < places.size() && !packed.empty(); ++row) {
-            for (const QByteArray &one : packed) {
+        for (size_t row = 0; row < places.size() && !packed->empty(); ++row) {
+            for (const QByteArray &one : *packed) {
                 if (m_model.listed().holdsPacked(places[row], one)) {
                     rows.append(int(row));
                     break;

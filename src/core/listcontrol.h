@@ -167,8 +167,8 @@ public:
     // The stored ID numbers (behind column 2) of the selected rows, in list order; `gone` gets
     // those the list showed whose records are gone.
     std::optional<QStringList> selectedIdNumbers(QString *error = nullptr, QStringList *gone = nullptr) const;
-    // The rows, in list order, whose stored value behind `column` equals `value`: where that
-    // column names the records, the rows filled with a record that has that value now.
+    // The rows, in list order, whose stored value behind `column` equals `value`: where the fill's
+    // query names the records, the rows filled with a record that has that value now.
     std::optional<QList<int>> rowsWithStoredValue(int column, const QVariant &value, QString *error = nullptr) const;
 
     int currentItem() const; // -1 without a current item

@@ -321,14 +321,6 @@ QVariantList ListedValues::at(qint64 place) const
     return values;
 }
 
-QByteArray ListedValues::pack(const QVariantList &values)
-{
-    QByteArray packed;
-    for (const QVariant &value : values)
-        appendValue(packed, value);
-    return packed;
-}
-
 bool ListedValues::holdsPacked(qint64 place, const QByteArray &packed) const
 {
     return packed.size() == lengthAt(place)
@@ -721,20 +713,27 @@ bool TableRows::listedColumn(std::span<const qint64> keys, const ListedValues &l
     }, error);
 }
 
-std::optional<QVariantList> TableRows::identitiesWhere(int column, const QVariant &value, QString *error) const
+std::optional<std::vector<QByteArray>> TableRows::namingWhere(int column, const QVariant &value,
+                                                              QString *error) const
 {
-    if (m_query.identity != QList<int>{column})
-        return QVariantList();
-    const QString expression = QLatin1Char('(') + m_query.columns.at(column) + QLatin1Char(')');
+    std::vector<QByteArray> found;
+    const QList<int> &identity = m_query.identity;
+    if (identity.isEmpty() || column < 0 || column >= m_query.columns.size())
+        return found;
+    const QList<int> sources = distinct(identity);
+    const QList<int> identityAt = positionsIn(sources, identity);
     SqliteCursor query(db::MainConnection());
-    if (!query.exec(Statement(QStringLiteral("select ") + expression + QStringLiteral(" FROM ") + m_query.table
-                                  + QStringLiteral(" where ") + expression + QStringLiteral(" = ?"),
+    if (!query.exec(Statement(selectList(sources) + QStringLiteral(" where (") + m_query.columns.at(column)
+                                  + QStringLiteral(") = ?"),
                               {value}),
                     error))
         return std::nullopt;
-    QVariantList found;
-    while (query.next())
-        found.append(query.value(0));
+    while (query.next()) {
+        QByteArray naming;
+        for (const int at : identityAt)
+            appendStored(naming, query, at);
+        found.push_back(std::move(naming));
+    }
     if (query.failed()) {
         setError(error, query.errorText());
         return std::nullopt;

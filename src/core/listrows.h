@@ -58,8 +58,7 @@ public:
     void squeeze() { m_bytes.squeeze(); }
 
     QVariantList at(qint64 place) const;
-    // Whether `packed` (width() values as pack() packs them) are the ones listed at `place`.
-    static QByteArray pack(const QVariantList &values);
+    // Whether `packed` (width() values packed as a row of them is) are the ones listed at `place`.
     bool holdsPacked(qint64 place, const QByteArray &packed) const;
 
 private:
@@ -129,14 +128,15 @@ public:
         Q_UNUSED(places);
         return this->column(keys, column, texts, error);
     }
-    // The stored values of `column` of the records whose stored `column` equals `value`, where that
-    // column names the records; nothing when it does not.
-    virtual std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const
+    // The values naming each record whose stored `column` equals `value`, packed as a row of
+    // ListedValues holds them; none where the key alone names a record.
+    virtual std::optional<std::vector<QByteArray>> namingWhere(int column, const QVariant &value,
+                                                               QString *error) const
     {
         Q_UNUSED(column);
         Q_UNUSED(value);
         Q_UNUSED(error);
-        return QVariantList();
+        return std::vector<QByteArray>();
     }
 };
 
@@ -194,7 +194,8 @@ public:
     QList<int> identity() const override { return m_query.identity; }
     bool listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                       const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const override;
-    std::optional<QVariantList> identitiesWhere(int column, const QVariant &value, QString *error) const override;
+    std::optional<std::vector<QByteArray>> namingWhere(int column, const QVariant &value,
+                                                       QString *error) const override;
     bool listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                      std::vector<QStringList> *rows, QString *error) const override;
     bool listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
