@@ -100,26 +100,16 @@ void sortRowids(std::vector<qint64> &keys, std::vector<qint64> *along)
     if (keys.empty())
         return;
     const auto [low, high] = std::minmax_element(keys.begin(), keys.end());
-    const bool isDense = dense(*low, *high, keys.size());
-    if (along) {
+    const qint64 first = *low;
+    const size_t range = size_t(*high - first) + 1;
+    if (!dense(first, *high, keys.size())) {
+        if (!along) {
+            std::sort(keys.begin(), keys.end());
+            return;
+        }
         std::vector<std::pair<qint64, qint64>> pairs(keys.size());
         for (size_t i = 0; i < keys.size(); ++i)
             pairs[i] = {keys[i], (*along)[i]};
-        if (isDense) {
-            // Each key at its offset from the lowest: one pass, no comparisons.
-            const qint64 first = *low;
-            std::vector<qint64> byOffset(size_t(*high - first) + 1, -1);
-            for (size_t i = 0; i < pairs.size(); ++i)
-                byOffset[size_t(pairs[i].first - first)] = qint64(i);
-            size_t next = 0;
-            for (size_t offset = 0; offset < byOffset.size(); ++offset) {
-                if (byOffset[offset] >= 0) {
-                    keys[next] = first + qint64(offset);
-                    (*along)[next++] = pairs[size_t(byOffset[offset])].second;
-                }
-            }
-            return;
-        }
         std::sort(pairs.begin(), pairs.end());
         for (size_t i = 0; i < pairs.size(); ++i) {
             keys[i] = pairs[i].first;
@@ -127,19 +117,27 @@ void sortRowids(std::vector<qint64> &keys, std::vector<qint64> *along)
         }
         return;
     }
-    if (!isDense) {
-        std::sort(keys.begin(), keys.end());
+    // Each key at its offset from the lowest: one pass, no comparisons.
+    size_t next = 0;
+    if (!along) {
+        std::vector<bool> present(range);
+        for (const qint64 key : keys)
+            present[size_t(key - first)] = true;
+        for (size_t i = 0; i < range; ++i) {
+            if (present[i])
+                keys[next++] = first + qint64(i);
+        }
         return;
     }
-    const qint64 first = *low;
-    const quint64 range = quint64(*high - *low) + 1;
-    std::vector<bool> present(range);
-    for (const qint64 key : keys)
-        present[size_t(key - first)] = true;
-    size_t next = 0;
-    for (size_t i = 0; i < range; ++i) {
-        if (present[i])
-            keys[next++] = first + qint64(i);
+    std::vector<qint64> byOffset(range, -1); // the key's position
+    for (size_t i = 0; i < keys.size(); ++i)
+        byOffset[size_t(keys[i] - first)] = qint64(i);
+    const std::vector<qint64> was = *along;
+    for (size_t offset = 0; offset < range; ++offset) {
+        if (byOffset[offset] >= 0) {
+            keys[next] = first + qint64(offset);
+            (*along)[next++] = was[size_t(byOffset[offset])];
+        }
     }
 }
 
