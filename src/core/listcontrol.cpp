@@ -24,6 +24,17 @@ constexpr int SearchRows = 2048;
 // Posted after a fill that left the values naming its rows' records for later.
 const QEvent::Type NameRowsEvent = QEvent::Type(QEvent::registerEventType());
 
+// Puts `values` (one for each row, or none) in the order given by the rows' old positions.
+void reorder(std::vector<qint64> &values, const std::vector<int> &order)
+{
+    if (values.empty())
+        return;
+    std::vector<qint64> inOrder(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        inOrder[i] = values[size_t(order[i])];
+    values = std::move(inOrder);
+}
+
 std::span<const qint64> slice(const std::vector<qint64> &keys, int first, int count)
 {
     return std::span<const qint64>(keys).subspan(size_t(first), size_t(count));
@@ -344,18 +355,10 @@ bool ListModel::sortRows(int column, Qt::SortOrder order, QString *error)
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     std::vector<int> newRowOf(m_keys.size());
-    std::vector<qint64> sorted(m_keys.size());
-    for (size_t i = 0; i < permutation.size(); ++i) {
+    for (size_t i = 0; i < permutation.size(); ++i)
         newRowOf[size_t(permutation[i])] = int(i);
-        sorted[i] = m_keys[size_t(permutation[i])];
-    }
-    m_keys = std::move(sorted);
-    if (!m_places.empty()) {
-        std::vector<qint64> places(m_places.size());
-        for (size_t i = 0; i < permutation.size(); ++i)
-            places[i] = m_places[size_t(permutation[i])];
-        m_places = std::move(places);
-    }
+    reorder(m_keys, permutation);
+    reorder(m_places, permutation);
     dropPages();
     QModelIndexList after;
     after.reserve(before.size());
@@ -442,16 +445,8 @@ ListControl::FillResult ListControl::fill(const ListQuery &query, std::shared_pt
     if (sorted) {
         const std::vector<int> order = ListModel::sortedOrder(sortTexts, m_sortOrder);
         sortTexts = {};
-        std::vector<qint64> inOrder(keys.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            inOrder[i] = keys[size_t(order[i])];
-        keys = std::move(inOrder);
-        if (!places.empty()) {
-            std::vector<qint64> placesInOrder(places.size());
-            for (size_t i = 0; i < order.size(); ++i)
-                placesInOrder[i] = places[size_t(order[i])];
-            places = std::move(placesInOrder);
-        }
+        reorder(keys, order);
+        reorder(places, order);
     }
     // A list of every row in stored order knows its keys without a read; the values naming their
     // records are read right after its first paint (or, hidden, once the waiting events are
