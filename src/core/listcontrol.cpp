@@ -196,9 +196,6 @@ void ListModel::appendRows(std::vector<QStringList> &&rows)
     if (!texts) {
         // Rows given as texts follow rows given as texts only.
         clearRows();
-        m_listed = ListedValues();
-        m_places.clear();
-        m_namesLater = false;
         texts = std::make_shared<TextRows>();
         m_rows = texts;
     }
