@@ -544,36 +544,18 @@ TableRows::Walk TableRows::readKeys(std::vector<qint64> *keys, ListedValues *lis
 
 bool TableRows::cells(std::span<const qint64> keys, std::vector<QStringList> *rows, QString *error) const
 {
-    rows->assign(keys.size(), QStringList());
-    const int columns = int(m_query.columns.size());
-    return read(keys, allColumns(), [&](size_t place, const QVariantList &values) {
-        QStringList &cells = (*rows)[place];
-        cells.reserve(columns);
-        for (int k = 0; k < columns; ++k)
-            cells.append(m_rules->cell(k, values));
-    }, error);
+    return listedCells(keys, ListedValues(), {}, rows, error);
 }
 
 bool TableRows::column(std::span<const qint64> keys, int column, std::vector<QString> *texts, QString *error) const
 {
-    texts->assign(keys.size(), QString());
-    if (column < 0 || column >= m_query.columns.size())
-        return true;
-    return read(keys, m_rules->sourcesOf(column),
-                [&](size_t place, const QVariantList &values) { (*texts)[place] = m_rules->cell(column, values); },
-                error);
+    return listedColumn(keys, ListedValues(), {}, column, texts, error);
 }
 
 bool TableRows::values(std::span<const qint64> keys, const QList<int> &columns, std::vector<QVariantList> *values,
                        QString *error) const
 {
-    values->assign(keys.size(), QVariantList());
-    const QList<int> sources = distinct(columns);
-    return read(keys, sources, [&](size_t place, const QVariantList &row) {
-        QVariantList &asked = (*values)[place];
-        for (const int column : columns)
-            asked.append(row.value(column));
-    }, error);
+    return listedValues(keys, ListedValues(), {}, columns, values, error);
 }
 
 std::optional<std::vector<qint64>> TableRows::keysWhere(int column, const QVariant &value, QString *error) const
@@ -602,6 +584,8 @@ bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &lis
                            const std::function<void(size_t, const QVariantList &)> &row, QString *error) const
 {
     const QList<int> &identity = m_query.identity;
+    if (identity.isEmpty() || listed.width() != identity.size() || places.size() != keys.size())
+        return read(keys, columns, row, error);
     const QList<int> sources = distinct(columns + identity);
     std::vector<char> found(keys.size(), 0);
     if (!keys.empty()) {
@@ -679,19 +663,11 @@ bool TableRows::readListed(std::span<const qint64> keys, const ListedValues &lis
     return true;
 }
 
-bool TableRows::namesRecords(std::span<const qint64> keys, const ListedValues &listed,
-                             std::span<const qint64> places) const
-{
-    return !m_query.identity.isEmpty() && listed.width() == m_query.identity.size() && places.size() == keys.size();
-}
-
 bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                              const QList<int> &columns, std::vector<QVariantList> *values, QString *error) const
 {
-    if (!namesRecords(keys, listed, places))
-        return this->values(keys, columns, values, error);
     values->assign(keys.size(), QVariantList());
-    return readListed(keys, listed, places, columns, [&](size_t place, const QVariantList &row) {
+    return readListed(keys, listed, places, distinct(columns), [&](size_t place, const QVariantList &row) {
         QVariantList &asked = (*values)[place];
         for (const int column : columns)
             asked.append(row.value(column));
@@ -701,8 +677,6 @@ bool TableRows::listedValues(std::span<const qint64> keys, const ListedValues &l
 bool TableRows::listedColumn(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                              int column, std::vector<QString> *texts, QString *error) const
 {
-    if (!namesRecords(keys, listed, places))
-        return this->column(keys, column, texts, error);
     texts->assign(keys.size(), QString());
     if (column < 0 || column >= m_query.columns.size())
         return true;
@@ -781,8 +755,6 @@ bool TableRows::nameRows(std::span<const qint64> keys, ListedValues *listed, std
 bool TableRows::listedCells(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                             std::vector<QStringList> *rows, QString *error) const
 {
-    if (!namesRecords(keys, listed, places))
-        return cells(keys, rows, error);
     rows->assign(keys.size(), QStringList());
     const int columns = int(m_query.columns.size());
     return readListed(keys, listed, places, allColumns(), [&](size_t place, const QVariantList &values) {

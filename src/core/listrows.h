@@ -213,11 +213,10 @@ private:
               const std::function<void(size_t, const QVariantList &)> &row, QString *error) const;
     // read() of the records the rows were listed with: the row at a key while it holds the values
     // listed at its place, else the one that does; rows whose record is gone are not called.
+    // Where `listed` does not name the rows' records (none, or read for another query), read().
     bool readListed(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places,
                     const QList<int> &columns, const std::function<void(size_t, const QVariantList &)> &row,
                     QString *error) const;
-    // Whether `listed` at `places` names the records of `keys`; else the keys alone find them.
-    bool namesRecords(std::span<const qint64> keys, const ListedValues &listed, std::span<const qint64> places) const;
     QString rowid() const;
     QList<int> allColumns() const;
 
