@@ -81,15 +81,7 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *o
     if (!selected)
         return false;
     // A selected row whose record the list can no longer name is gone: told by the ID it showed.
-    {
-        auto named = selected->cbegin();
-        for (const int row : lsv.selectedRows()) {
-            while (named != selected->cend() && named->row < row)
-                ++named;
-            if (named == selected->cend() || named->row != row)
-                outcome->gone.append(lsv.itemText(row, IdColumn));
-        }
-    }
+    bincopy::noteUnnamed(lsv, *selected, IdColumn, &outcome->gone);
     auto next = selected->cbegin();
     PreparedStatements statements(db);
     bincopy::EntrySavepoint savepoint(statements);

@@ -96,18 +96,6 @@ std::optional<int> countWith(PreparedStatements &statements, const Statement &co
     return query->value(0).toInt();
 }
 
-// The selected rows whose entry the list can no longer name are gone: told by the ID it showed.
-void noteUnnamed(const ListControl &lsv, const std::vector<ListControl::StoredRow> &named, QStringList *gone)
-{
-    auto next = named.cbegin();
-    for (const int row : lsv.selectedRows()) {
-        while (next != named.cend() && next->row < row)
-            ++next;
-        if (next == named.cend() || next->row != row)
-            gone->append(lsv.itemText(row, IdColumn));
-    }
-}
-
 // Writes the photo list, commits and carries out the moves; the list stays when a move failed,
 // for the next start to finish.
 bool commitWithPhotos(Transaction &tx, PhotoMoves::Kind kind, const QList<PhotoMoves::Entry> &moves,
@@ -155,7 +143,7 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
     const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
     if (!selected)
         return Outcome::Failed;
-    noteUnnamed(lsv, *selected, &told.gone);
+    bincopy::noteUnnamed(lsv, *selected, IdColumn, &told.gone);
     Outcome outcome = Outcome::Done;
     QList<PhotoMoves::Entry> moves;
     Transaction tx(db, error);
@@ -225,7 +213,7 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
     const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
     if (!selected)
         return false;
-    noteUnnamed(lsv, *selected, &told.gone);
+    bincopy::noteUnnamed(lsv, *selected, IdColumn, &told.gone);
     Transaction tx(db, error);
     if (!tx.isActive())
         return false;
