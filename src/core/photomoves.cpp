@@ -121,12 +121,6 @@ void syncFileSystems(const QStringList &dirs)
     }
 }
 
-QString folderPath(PhotoStore::Folder folder)
-{
-    return ProgramFolder::resolve(folder == PhotoStore::Folder::Photo ? QStringLiteral("Photo")
-                                                                      : QStringLiteral("DelPhoto"));
-}
-
 struct List
 {
     Kind kind;
@@ -297,7 +291,7 @@ void removeCutCopies(PhotoStore::Folder folder, const QList<Entry> &entries)
     QSet<QString> ids;
     for (const Entry &entry : entries)
         ids.insert(entry.id.toCaseFolded());
-    const QDir dir(folderPath(folder));
+    const QDir dir(PhotoStore::folderPath(folder));
     for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         const qsizetype dot = name.size() - 7;
         if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1).toCaseFolded()))
@@ -443,10 +437,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         return;
     // Each folder listed once, and only the folders the kind of move reads.
     const QString sourceDir = kind == Kind::Import && !sourceFolder.isEmpty() ? sourceFolder : QString();
-    PhotoStore::FolderListing photos(kind == Kind::Purge ? QString() : folderPath(PhotoStore::Folder::Photo));
-    PhotoStore::FolderListing binPhotos(kind == Kind::Import ? QString() : folderPath(PhotoStore::Folder::DelPhoto));
+    const QStringList folders = {PhotoStore::folderPath(PhotoStore::Folder::Photo),
+                                 PhotoStore::folderPath(PhotoStore::Folder::DelPhoto)};
+    PhotoStore::FolderListing photos(kind == Kind::Purge ? QString() : folders.at(0));
+    PhotoStore::FolderListing binPhotos(kind == Kind::Import ? QString() : folders.at(1));
     const PhotoStore::FolderListing source(sourceDir);
-    const QStringList folders = {folderPath(PhotoStore::Folder::Photo), folderPath(PhotoStore::Folder::DelPhoto)};
     if (kind != Kind::Purge)
         QDir().mkpath(folders.at(kind == Kind::Delete ? 1 : 0));
     bool copied = false;

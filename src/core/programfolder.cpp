@@ -182,12 +182,25 @@ bool isPlainFileName(const QString &name)
     return true;
 }
 
+namespace {
+
+QString folderName(Folder folder)
+{
+    return folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto");
+}
+
+} // namespace
+
+QString folderPath(Folder folder)
+{
+    return ProgramFolder::resolve(folderName(folder));
+}
+
 std::optional<QString> photoPath(Folder folder, const QString &id)
 {
     if (!isPlainFileName(id))
         return std::nullopt;
-    const QString dir = folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto");
-    return ProgramFolder::resolve(dir + QLatin1Char('/') + id);
+    return ProgramFolder::resolve(folderName(folder) + QLatin1Char('/') + id);
 }
 
 bool hasPhoto(Folder folder, const QString &id)
@@ -293,7 +306,7 @@ bool linkReplace(const QString &from, const QString &to, QString *error, bool *c
 }
 
 FolderListing::FolderListing(Folder folder)
-    : FolderListing(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+    : FolderListing(folderPath(folder))
 {
 }
 
