@@ -76,6 +76,12 @@ QByteArray entryLine(const Entry &entry)
     return line + '\n';
 }
 
+// The file's version line, then the kind of move and its source folder.
+QByteArray headLines(Kind kind, const QString &sourceFolder)
+{
+    return Header + kindWord(kind) + '\t' + field(sourceFolder) + '\n';
+}
+
 QString systemError(const QString &path)
 {
     return describeSystemError(errno, path);
@@ -370,7 +376,7 @@ bool Journal::write(const QList<Entry> &entries, QString *error)
 {
     if (!m_written)
         m_path = freeListPath(m_base);
-    QByteArray bytes = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
+    QByteArray bytes = headLines(m_kind, m_source);
     for (const Entry &entry : entries)
         bytes += entryLine(entry);
     // Whole or not at all: a list cut short by a kill never stands under the name.
@@ -400,7 +406,7 @@ bool Journal::append(const Entry &entry, QString *error)
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
                       0600);
         m_written = m_fd >= 0;
-        const QByteArray header = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
+        const QByteArray header = headLines(m_kind, m_source);
         m_headerSize = header.size();
         if (m_fd < 0 || !writeAll(m_fd, header)) {
             *error = systemError(m_path);
