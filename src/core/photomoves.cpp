@@ -477,8 +477,9 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
             }
             break;
         case Kind::Purge:
-            if (const auto path = binPhotos.existingPhoto(entry.id); path && !QFile::remove(*path)) {
-                error = *path + QStringLiteral(": could not be removed");
+            if (const auto path = binPhotos.existingPhoto(entry.id);
+                path && ::unlink(QFile::encodeName(*path).constData()) != 0) {
+                error = systemError(*path);
                 done = false;
             }
             break;
