@@ -5,18 +5,14 @@
 #include "core/appstate.h"
 #include "core/database.h"
 #include "core/dbrecord.h"
-#include "core/errortext.h"
-#include "core/photomoves.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
+#include "core/photomoves.h"
 #include "core/preparedstatements.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/shortlist.h"
-
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace {
 

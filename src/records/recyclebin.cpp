@@ -12,7 +12,6 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 
-#include <QFile>
 #include <QSet>
 #include <QSqlError>
 
