@@ -507,6 +507,21 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         syncFolder(folder);
 }
 
+bool commitAndPerform(const QSqlDatabase &db, Transaction &tx, Kind kind, const QList<Entry> &moves,
+                      QStringList *problems, QString *error)
+{
+    Journal journal(db, kind);
+    if ((!moves.isEmpty() && !journal.write(moves, error)) || !tx.commit(error)) {
+        journal.remove();
+        return false;
+    }
+    const qsizetype before = problems->size();
+    perform(kind, moves, QString(), problems);
+    if (problems->size() == before)
+        journal.remove();
+    return true;
+}
+
 namespace {
 
 // Finishes one list and removes it; false, with `problems`, when it stays.

@@ -132,27 +132,22 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
     {
         const QSqlDatabase db = db::MainConnection();
         Transaction tx(db, &error);
-        PhotoMoves::Journal journal(db, PhotoMoves::Kind::Delete);
         bool done = tx.isActive() && Data_DELHSZ(main, deletion::delDateText(now()), &outcome, &error);
-        QList<PhotoMoves::Entry> moves;
         if (done) {
             // The bin keeps one photo per ID: the latest deletion's. No photo leaves a bin photo as it was.
+            QList<PhotoMoves::Entry> moves;
             const PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
             for (const QString &id : std::as_const(outcome.ids)) {
                 if (photos.existingPhoto(id))
                     moves.append({id, QVariant()});
             }
-            done = (moves.isEmpty() || journal.write(moves, &error)) && tx.commit(&error);
+            done = PhotoMoves::commitAndPerform(db, tx, PhotoMoves::Kind::Delete, moves, &photoErrors, &error);
         }
         if (!done) {
-            journal.remove();
             main.PgrBar().setProgress(0);
             prompter.inform(error, Icon::Critical);
             return;
         }
-        PhotoMoves::perform(PhotoMoves::Kind::Delete, moves, QString(), &photoErrors);
-        if (photoErrors.isEmpty())
-            journal.remove();
     }
 
     main.refreshList(state::ListFilter);

@@ -95,25 +95,6 @@ std::optional<int> countWith(PreparedStatements &statements, const Statement &co
     return query->value(0).toInt();
 }
 
-// Writes the photo list, commits and carries out the moves; the list stays when a move failed,
-// for the next start to finish.
-bool commitWithPhotos(Transaction &tx, PhotoMoves::Kind kind, const QList<PhotoMoves::Entry> &moves,
-                      recyclebin::Report *report, QString *error)
-{
-    PhotoMoves::Journal journal(db::MainConnection(), kind);
-    if ((!moves.isEmpty() && !journal.write(moves, error)) || !tx.commit(error)) {
-        journal.remove();
-        return false;
-    }
-    QStringList problems;
-    PhotoMoves::perform(kind, moves, QString(), &problems);
-    if (problems.isEmpty())
-        journal.remove();
-    if (report)
-        report->photoProblems += problems;
-    return true;
-}
-
 } // namespace
 
 namespace recyclebin {
@@ -196,7 +177,7 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
             bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
         }
     }
-    if (!commitWithPhotos(tx, PhotoMoves::Kind::Restore, moves, &told, error)) {
+    if (!PhotoMoves::commitAndPerform(db, tx, PhotoMoves::Kind::Restore, moves, &told.photoProblems, error)) {
         *restored = 0;
         return Outcome::Failed;
     }
@@ -269,7 +250,7 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
                 moves.append({id, QVariant()});
         }
     }
-    if (!commitWithPhotos(tx, PhotoMoves::Kind::Purge, moves, &told, error))
+    if (!PhotoMoves::commitAndPerform(db, tx, PhotoMoves::Kind::Purge, moves, &told.photoProblems, error))
         return false;
     if (!told.photoProblems.isEmpty() && !report) {
         if (error)
