@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +75,12 @@ QByteArray entryLine(const Entry &entry)
     return line + '\n';
 }
 
+// The file's version line, then the kind of move and its source folder.
+QByteArray headLines(Kind kind, const QString &sourceFolder)
+{
+    return Header + kindWord(kind) + '\t' + field(sourceFolder) + '\n';
+}
+
 QString systemError(const QString &path)
 {
     return describeSystemError(errno, path);
@@ -119,12 +124,6 @@ void syncFileSystems(const QStringList &dirs)
             done.append(info.st_dev);
         }
     }
-}
-
-QString folderPath(PhotoStore::Folder folder)
-{
-    return ProgramFolder::resolve(folder == PhotoStore::Folder::Photo ? QStringLiteral("Photo")
-                                                                      : QStringLiteral("DelPhoto"));
 }
 
 struct List
@@ -297,7 +296,7 @@ void removeCutCopies(PhotoStore::Folder folder, const QList<Entry> &entries)
     QSet<QString> ids;
     for (const Entry &entry : entries)
         ids.insert(entry.id.toCaseFolded());
-    const QDir dir(folderPath(folder));
+    const QDir dir(PhotoStore::folderPath(folder));
     for (const QString &name : dir.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden | QDir::System)) {
         const qsizetype dot = name.size() - 7;
         if (dot > 1 && name.at(dot) == QLatin1Char('.') && ids.contains(name.mid(1, dot - 1).toCaseFolded()))
@@ -376,7 +375,7 @@ bool Journal::write(const QList<Entry> &entries, QString *error)
 {
     if (!m_written)
         m_path = freeListPath(m_base);
-    QByteArray bytes = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
+    QByteArray bytes = headLines(m_kind, m_source);
     for (const Entry &entry : entries)
         bytes += entryLine(entry);
     // Whole or not at all: a list cut short by a kill never stands under the name.
@@ -406,7 +405,7 @@ bool Journal::append(const Entry &entry, QString *error)
         m_fd = ::open(QFile::encodeName(m_path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
                       0600);
         m_written = m_fd >= 0;
-        const QByteArray header = Header + kindWord(m_kind) + '\t' + field(m_source) + '\n';
+        const QByteArray header = headLines(m_kind, m_source);
         m_headerSize = header.size();
         if (m_fd < 0 || !writeAll(m_fd, header)) {
             *error = systemError(m_path);
@@ -443,10 +442,11 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         return;
     // Each folder listed once, and only the folders the kind of move reads.
     const QString sourceDir = kind == Kind::Import && !sourceFolder.isEmpty() ? sourceFolder : QString();
-    PhotoStore::FolderListing photos(kind == Kind::Purge ? QString() : folderPath(PhotoStore::Folder::Photo));
-    PhotoStore::FolderListing binPhotos(kind == Kind::Import ? QString() : folderPath(PhotoStore::Folder::DelPhoto));
+    const QStringList folders = {PhotoStore::folderPath(PhotoStore::Folder::Photo),
+                                 PhotoStore::folderPath(PhotoStore::Folder::DelPhoto)};
+    PhotoStore::FolderListing photos(kind == Kind::Purge ? QString() : folders.at(0));
+    PhotoStore::FolderListing binPhotos(kind == Kind::Import ? QString() : folders.at(1));
     const PhotoStore::FolderListing source(sourceDir);
-    const QStringList folders = {folderPath(PhotoStore::Folder::Photo), folderPath(PhotoStore::Folder::DelPhoto)};
     if (kind != Kind::Purge)
         QDir().mkpath(folders.at(kind == Kind::Delete ? 1 : 0));
     bool copied = false;
@@ -476,8 +476,9 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
             }
             break;
         case Kind::Purge:
-            if (const auto path = binPhotos.existingPhoto(entry.id); path && !QFile::remove(*path)) {
-                error = *path + QStringLiteral(": could not be removed");
+            if (const auto path = binPhotos.existingPhoto(entry.id);
+                path && ::unlink(QFile::encodeName(*path).constData()) != 0) {
+                error = systemError(*path);
                 done = false;
             }
             break;
@@ -503,6 +504,21 @@ void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder
         syncFileSystems(folders);
     for (const QString &folder : folders)
         syncFolder(folder);
+}
+
+bool commitAndPerform(const QSqlDatabase &db, Transaction &tx, Kind kind, const QList<Entry> &moves,
+                      QStringList *problems, QString *error)
+{
+    Journal journal(db, kind);
+    if ((!moves.isEmpty() && !journal.write(moves, error)) || !tx.commit(error)) {
+        journal.remove();
+        return false;
+    }
+    const qsizetype before = problems->size();
+    perform(kind, moves, QString(), problems);
+    if (problems->size() == before)
+        journal.remove();
+    return true;
 }
 
 namespace {

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class Transaction;
+
 // The photo moves that follow a commit: the records move in one transaction, their photos after
 // it. A kill between the two would leave a record without its photo, so the moves are first
 // listed in a small file beside the database, and the next start finishes a list it finds there,
@@ -71,6 +73,13 @@ private:
 // a file that is not there is not moved. Then syncs what it wrote. Each failure is one line of
 // `problems`, the first 20 of them, then one line with their number.
 void perform(Kind kind, const QList<Entry> &entries, const QString &sourceFolder, QStringList *problems);
+
+// The photo moves of a command, around its commit: `moves` (when there are any) listed beside the
+// database of `db`, `tx` committed, then perform(). False, with `error`, when the list or the
+// commit failed: nothing moved and no list stays. A failed move adds to `problems` and leaves the
+// list for the next start.
+[[nodiscard]] bool commitAndPerform(const QSqlDatabase &db, Transaction &tx, Kind kind, const QList<Entry> &moves,
+                                    QStringList *problems, QString *error);
 
 // At start-up: a list left beside the database on `db` is finished and removed. Each move is
 // done only when its record stands where the committed command put it. False, with `problems`,

@@ -24,11 +24,6 @@ QString &rootPath()
     return path;
 }
 
-QString systemError(const QString &path, int code)
-{
-    return describeSystemError(code, path);
-}
-
 // A regular file opened for reading, with its identity on disk.
 struct RegularFile
 {
@@ -47,7 +42,7 @@ std::optional<RegularFile> openRegular(const QString &path, PhotoStore::Links li
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
         if (error)
-            *error = systemError(path, errno);
+            *error = describeSystemError(errno, path);
         return std::nullopt;
     }
     RegularFile opened;
@@ -120,7 +115,7 @@ bool writeReplace(QFile &in, const QString &from, const QString &to, QString *er
     }
     if (::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(to).constData()) != 0) {
         if (error)
-            *error = systemError(to, errno);
+            *error = describeSystemError(errno, to);
         return false;
     }
     out.setAutoRemove(false);
@@ -182,12 +177,25 @@ bool isPlainFileName(const QString &name)
     return true;
 }
 
+namespace {
+
+QString folderName(Folder folder)
+{
+    return folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto");
+}
+
+} // namespace
+
+QString folderPath(Folder folder)
+{
+    return ProgramFolder::resolve(folderName(folder));
+}
+
 std::optional<QString> photoPath(Folder folder, const QString &id)
 {
     if (!isPlainFileName(id))
         return std::nullopt;
-    const QString dir = folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto");
-    return ProgramFolder::resolve(dir + QLatin1Char('/') + id);
+    return ProgramFolder::resolve(folderName(folder) + QLatin1Char('/') + id);
 }
 
 bool hasPhoto(Folder folder, const QString &id)
@@ -225,7 +233,7 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
         if (::unlink(QFile::encodeName(from).constData()) == 0)
             return true;
         if (error)
-            *error = systemError(from, errno);
+            *error = describeSystemError(errno, from);
         return false;
     }
     // One rename moves the file whole and replaces the entry at `to`, a link included.
@@ -233,7 +241,7 @@ bool moveReplace(const QString &from, const QString &to, QString *error)
         return true;
     if (errno != EXDEV) {
         if (error)
-            *error = systemError(to, errno);
+            *error = describeSystemError(errno, to);
         return false;
     }
     if (!copyReplace(from, to, error))
@@ -285,7 +293,7 @@ bool linkReplace(const QString &from, const QString &to, QString *error, bool *c
     }
     if (failure != EXDEV && failure != EPERM && failure != EMLINK && failure != ENOTSUP && failure != ENOSYS) {
         if (error)
-            *error = systemError(to, failure);
+            *error = describeSystemError(failure, to);
         return false;
     }
     *copied = true;
@@ -293,7 +301,7 @@ bool linkReplace(const QString &from, const QString &to, QString *error, bool *c
 }
 
 FolderListing::FolderListing(Folder folder)
-    : FolderListing(ProgramFolder::resolve(folder == Folder::Photo ? QStringLiteral("Photo") : QStringLiteral("DelPhoto")))
+    : FolderListing(folderPath(folder))
 {
 }
 

@@ -28,6 +28,9 @@ enum class Folder { Photo, DelPhoto };
 // NUL or other control character. No path is ever built from any other ID.
 bool isPlainFileName(const QString &name);
 
+// The folder itself, under the program's folder.
+QString folderPath(Folder folder);
+
 // The photo file of `id` in `folder` (whether or not it exists), or nothing for an ID that is
 // not a plain file name.
 std::optional<QString> photoPath(Folder folder, const QString &id);

@@ -41,4 +41,16 @@ bool EntrySavepoint::undo(QString *error)
            && m_statements.run(Statement(QStringLiteral("release bin_entry")), error);
 }
 
+void noteUnnamed(const ListControl &lsv, const std::vector<ListControl::StoredRow> &named, int idColumn,
+                 QStringList *gone)
+{
+    auto next = named.cbegin();
+    for (const int row : lsv.selectedRows()) {
+        while (next != named.cend() && next->row < row)
+            ++next;
+        if (next == named.cend() || next->row != row)
+            gone->append(lsv.itemText(row, idColumn));
+    }
+}
+
 } // namespace bincopy

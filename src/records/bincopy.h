@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/listcontrol.h"
 #include "core/statement.h"
 
-class PreparedStatements;
-
 #include <QStringList>
+#include <vector>
+
+class PreparedStatements;
 
 // Moving a record between mavren and the recycle bin copies its columns by position.
 namespace bincopy {
@@ -34,5 +36,10 @@ public:
 private:
     PreparedStatements &m_statements;
 };
+
+// The selected rows of `lsv` that `named` (its selectedStoredValues()) has no entry for are gone:
+// each is added to `gone` by the ID the list showed in `idColumn`.
+void noteUnnamed(const ListControl &lsv, const std::vector<ListControl::StoredRow> &named, int idColumn,
+                 QStringList *gone);
 
 } // namespace bincopy

@@ -5,18 +5,14 @@
 #include "core/appstate.h"
 #include "core/database.h"
 #include "core/dbrecord.h"
-#include "core/errortext.h"
-#include "core/photomoves.h"
 #include "core/listcontrol.h"
 #include "core/mainhost.h"
+#include "core/photomoves.h"
 #include "core/preparedstatements.h"
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/shortlist.h"
-
-#include <QSqlError>
-#include <QSqlRecord>
 
 namespace {
 
@@ -81,15 +77,7 @@ bool Data_DELHSZ(IMainWindow &main, const QString &DelDate, deletion::Outcome *o
     if (!selected)
         return false;
     // A selected row whose record the list can no longer name is gone: told by the ID it showed.
-    {
-        auto named = selected->cbegin();
-        for (const int row : lsv.selectedRows()) {
-            while (named != selected->cend() && named->row < row)
-                ++named;
-            if (named == selected->cend() || named->row != row)
-                outcome->gone.append(lsv.itemText(row, IdColumn));
-        }
-    }
+    bincopy::noteUnnamed(lsv, *selected, IdColumn, &outcome->gone);
     auto next = selected->cbegin();
     PreparedStatements statements(db);
     bincopy::EntrySavepoint savepoint(statements);
@@ -144,27 +132,22 @@ void deleteIntoBin(IMainWindow &main, IPrompter &prompter, const deletion::Clock
     {
         const QSqlDatabase db = db::MainConnection();
         Transaction tx(db, &error);
-        PhotoMoves::Journal journal(db, PhotoMoves::Kind::Delete);
         bool done = tx.isActive() && Data_DELHSZ(main, deletion::delDateText(now()), &outcome, &error);
-        QList<PhotoMoves::Entry> moves;
         if (done) {
             // The bin keeps one photo per ID: the latest deletion's. No photo leaves a bin photo as it was.
+            QList<PhotoMoves::Entry> moves;
             const PhotoStore::FolderListing photos(PhotoStore::Folder::Photo);
             for (const QString &id : std::as_const(outcome.ids)) {
                 if (photos.existingPhoto(id))
                     moves.append({id, QVariant()});
             }
-            done = (moves.isEmpty() || journal.write(moves, &error)) && tx.commit(&error);
+            done = PhotoMoves::commitAndPerform(db, tx, PhotoMoves::Kind::Delete, moves, &photoErrors, &error);
         }
         if (!done) {
-            journal.remove();
             main.PgrBar().setProgress(0);
             prompter.inform(error, Icon::Critical);
             return;
         }
-        PhotoMoves::perform(PhotoMoves::Kind::Delete, moves, QString(), &photoErrors);
-        if (photoErrors.isEmpty())
-            journal.remove();
     }
 
     main.refreshList(state::ListFilter);

@@ -143,8 +143,9 @@ QString leftOver(const recyclebin::Report &report, const QString &failedHead)
         text += QStringLiteral("\n已不在回收站中：") + shortList(report.gone, QStringLiteral("、"));
     if (!report.failed.isEmpty())
         text += QLatin1Char('\n') + failedHead + QLatin1Char('\n') + shortList(report.failed, QStringLiteral("\n"));
+    // The photo moves come capped already, with their own count.
     if (!report.photoProblems.isEmpty())
-        text += QStringLiteral("\n照片未能移动：\n") + shortList(report.photoProblems, QStringLiteral("\n"));
+        text += QStringLiteral("\n照片未能移动：\n") + report.photoProblems.join(QLatin1Char('\n'));
     return text;
 }
 

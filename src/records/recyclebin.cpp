@@ -12,7 +12,6 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 
-#include <QFile>
 #include <QSet>
 #include <QSqlError>
 
@@ -96,37 +95,6 @@ std::optional<int> countWith(PreparedStatements &statements, const Statement &co
     return query->value(0).toInt();
 }
 
-// The selected rows whose entry the list can no longer name are gone: told by the ID it showed.
-void noteUnnamed(const ListControl &lsv, const std::vector<ListControl::StoredRow> &named, QStringList *gone)
-{
-    auto next = named.cbegin();
-    for (const int row : lsv.selectedRows()) {
-        while (next != named.cend() && next->row < row)
-            ++next;
-        if (next == named.cend() || next->row != row)
-            gone->append(lsv.itemText(row, IdColumn));
-    }
-}
-
-// Writes the photo list, commits and carries out the moves; the list stays when a move failed,
-// for the next start to finish.
-bool commitWithPhotos(Transaction &tx, PhotoMoves::Kind kind, const QList<PhotoMoves::Entry> &moves,
-                      recyclebin::Report *report, QString *error)
-{
-    PhotoMoves::Journal journal(db::MainConnection(), kind);
-    if ((!moves.isEmpty() && !journal.write(moves, error)) || !tx.commit(error)) {
-        journal.remove();
-        return false;
-    }
-    QStringList problems;
-    PhotoMoves::perform(kind, moves, QString(), &problems);
-    if (problems.isEmpty())
-        journal.remove();
-    if (report)
-        report->photoProblems += problems;
-    return true;
-}
-
 } // namespace
 
 namespace recyclebin {
@@ -155,7 +123,7 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
     const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
     if (!selected)
         return Outcome::Failed;
-    noteUnnamed(lsv, *selected, &told.gone);
+    bincopy::noteUnnamed(lsv, *selected, IdColumn, &told.gone);
     Outcome outcome = Outcome::Done;
     QList<PhotoMoves::Entry> moves;
     Transaction tx(db, error);
@@ -209,7 +177,7 @@ Outcome restoreSelected(const ListControl &lsv, IPrompter &prompter, IProgressSi
             bar.setProgress(progressAfter(i + 1, n, bar.maximum()));
         }
     }
-    if (!commitWithPhotos(tx, PhotoMoves::Kind::Restore, moves, &told, error)) {
+    if (!PhotoMoves::commitAndPerform(db, tx, PhotoMoves::Kind::Restore, moves, &told.photoProblems, error)) {
         *restored = 0;
         return Outcome::Failed;
     }
@@ -225,7 +193,7 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
     const auto selected = lsv.selectedStoredValues({IdColumn, DelDateColumn}, error);
     if (!selected)
         return false;
-    noteUnnamed(lsv, *selected, &told.gone);
+    bincopy::noteUnnamed(lsv, *selected, IdColumn, &told.gone);
     Transaction tx(db, error);
     if (!tx.isActive())
         return false;
@@ -282,7 +250,7 @@ bool purgeSelected(const ListControl &lsv, IProgressSink &bar, QString *error, R
                 moves.append({id, QVariant()});
         }
     }
-    if (!commitWithPhotos(tx, PhotoMoves::Kind::Purge, moves, &told, error))
+    if (!PhotoMoves::commitAndPerform(db, tx, PhotoMoves::Kind::Purge, moves, &told.photoProblems, error))
         return false;
     if (!told.photoProblems.isEmpty() && !report) {
         if (error)
