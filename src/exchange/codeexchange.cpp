@@ -4,8 +4,7 @@
 #include "core/errortext.h"
 #include "core/preparedstatements.h"
 #include "core/prompter.h"
-
-#include "waitcursor.h"
+#include "core/waitcursor.h"
 
 #include <QHash>
 #include <QSet>
