@@ -95,7 +95,7 @@ bool bmpComplete(const QByteArray &b)
     if (header == 12) {
         width = le16(18);
         height = le16(20);
-        bits = b.size() >= 26 ? le16(24) : 0;
+        bits = le16(24);
     } else if (header >= 40 && b.size() >= 38) {
         width = le32(18);
         height = std::abs(qint64(le32(22)));
