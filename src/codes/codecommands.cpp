@@ -5,22 +5,7 @@
 
 #include "core/mainhost.h"
 #include "core/prompter.h"
-
-#include <QGuiApplication>
-
-namespace {
-
-// The key derivation takes a noticeable moment on purpose.
-class WaitCursor
-{
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-} // namespace
+#include "core/waitcursor.h"
 
 Form3 *openCodeMaintenance(IMainWindow &main)
 {
@@ -36,6 +21,7 @@ Form3 *openCodeMaintenance(IMainWindow &main)
         return nullptr;
     codepassword::Check verdict;
     {
+        // The key derivation takes a noticeable moment on purpose.
         const WaitCursor wait;
         verdict = codepassword::check(*typed, &error);
     }

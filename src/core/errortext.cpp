@@ -23,58 +23,41 @@ enum SqliteCode {
     SqliteNotADb = 26,
 };
 
+// SQLite's codes with a reason of ours, each with SQLite's own text of it for errors that carry
+// no code. The generic code stands for a missing table or column, told by its text only.
+const struct
+{
+    int code;
+    const char *text;
+    ErrorReason reason;
+} SqliteErrors[] = {
+    {SqliteReadOnly, "readonly database", ErrorReason::ReadOnly},
+    {SqliteFull, "database or disk is full", ErrorReason::DiskFull},
+    {SqliteCorrupt, "disk image is malformed", ErrorReason::Damaged},
+    {SqliteNotADb, "file is not a database", ErrorReason::Damaged},
+    {SqliteBusy, "database is locked", ErrorReason::Busy},
+    {SqliteLocked, "table is locked", ErrorReason::Busy},
+    {SqliteError, "no such table", ErrorReason::MissingTable},
+    {SqliteError, "no such column", ErrorReason::MissingTable},
+    {SqliteCantOpen, "unable to open database file", ErrorReason::CannotOpen},
+    {SqliteIoErr, "disk I/O error", ErrorReason::InputOutput},
+    {SqlitePerm, "access permission denied", ErrorReason::Permission},
+    {SqliteAuth, "authorization denied", ErrorReason::Permission},
+};
+
 ErrorReason byCode(int code, const QString &text)
 {
-    switch (code & 0xff) {
-    case SqlitePerm:
-    case SqliteAuth:
-        return ErrorReason::Permission;
-    case SqliteBusy:
-    case SqliteLocked:
-        return ErrorReason::Busy;
-    case SqliteReadOnly:
-        return ErrorReason::ReadOnly;
-    case SqliteIoErr:
-        return ErrorReason::InputOutput;
-    case SqliteCorrupt:
-    case SqliteNotADb:
-        return ErrorReason::Damaged;
-    case SqliteFull:
-        return ErrorReason::DiskFull;
-    case SqliteCantOpen:
-        return ErrorReason::CannotOpen;
-    case SqliteError:
-        // The generic code: a missing table or column is told by its text only.
-        return text.contains(QLatin1String("no such table")) || text.contains(QLatin1String("no such column"))
-                   ? ErrorReason::MissingTable
-                   : ErrorReason::None;
-    default:
-        return ErrorReason::None;
+    const int primary = code & 0xff;
+    for (const auto &entry : SqliteErrors) {
+        if (entry.code == primary && (primary != SqliteError || text.contains(QLatin1String(entry.text))))
+            return entry.reason;
     }
+    return ErrorReason::None;
 }
 
-// SQLite's own texts of the codes above, for errors that carry no code.
 ErrorReason byText(const QString &text)
 {
-    static const struct
-    {
-        const char *text;
-        ErrorReason reason;
-    } texts[] = {
-        {"readonly database", ErrorReason::ReadOnly},
-        {"database or disk is full", ErrorReason::DiskFull},
-        {"disk image is malformed", ErrorReason::Damaged},
-        {"file is not a database", ErrorReason::Damaged},
-        {"database is locked", ErrorReason::Busy},
-        {"table is locked", ErrorReason::Busy},
-        {"no such table", ErrorReason::MissingTable},
-        {"no such column", ErrorReason::MissingTable},
-        {"unable to open database file", ErrorReason::CannotOpen},
-        {"disk I/O error", ErrorReason::InputOutput},
-        {"access permission denied", ErrorReason::Permission},
-        {"authorization denied", ErrorReason::Permission},
-    };
-    for (const auto &entry : texts) {
+    for (const auto &entry : SqliteErrors) {
         if (text.contains(QLatin1String(entry.text), Qt::CaseInsensitive))
             return entry.reason;
     }
@@ -82,8 +65,23 @@ ErrorReason byText(const QString &text)
 }
 
 // The system errors with a reason of ours.
-constexpr int SystemCodes[] = {EROFS, ENOSPC, EDQUOT, EACCES, EPERM, ENAMETOOLONG,
-                               ENOENT, ENOTDIR, EBUSY, ETXTBSY, EIO};
+const struct
+{
+    int code;
+    ErrorReason reason;
+} SystemErrors[] = {
+    {EROFS, ErrorReason::ReadOnly},
+    {ENOSPC, ErrorReason::DiskFull},
+    {EDQUOT, ErrorReason::DiskFull},
+    {EACCES, ErrorReason::Permission},
+    {EPERM, ErrorReason::Permission},
+    {ENAMETOOLONG, ErrorReason::NameTooLong},
+    {ENOENT, ErrorReason::Missing},
+    {ENOTDIR, ErrorReason::Missing},
+    {EBUSY, ErrorReason::Busy},
+    {ETXTBSY, ErrorReason::Busy},
+    {EIO, ErrorReason::InputOutput},
+};
 
 QString withReason(ErrorReason reason, const QString &text)
 {
@@ -112,38 +110,21 @@ ErrorReason errorReason(const QFileDevice &file)
 {
     // Qt words a system error with qt_error_string() of its errno: the same words here name it.
     const QString text = file.errorString();
-    for (const int code : SystemCodes) {
-        const QString words = qt_error_string(code);
+    for (const auto &entry : SystemErrors) {
+        const QString words = qt_error_string(entry.code);
         if (!words.isEmpty() && text.contains(words))
-            return systemErrorReason(code);
+            return entry.reason;
     }
     return file.error() == QFileDevice::PermissionsError ? ErrorReason::Permission : ErrorReason::None;
 }
 
 ErrorReason systemErrorReason(int code)
 {
-    switch (code) {
-    case EROFS:
-        return ErrorReason::ReadOnly;
-    case ENOSPC:
-    case EDQUOT:
-        return ErrorReason::DiskFull;
-    case EACCES:
-    case EPERM:
-        return ErrorReason::Permission;
-    case ENAMETOOLONG:
-        return ErrorReason::NameTooLong;
-    case ENOENT:
-    case ENOTDIR:
-        return ErrorReason::Missing;
-    case EBUSY:
-    case ETXTBSY:
-        return ErrorReason::Busy;
-    case EIO:
-        return ErrorReason::InputOutput;
-    default:
-        return ErrorReason::None;
+    for (const auto &entry : SystemErrors) {
+        if (entry.code == code)
+            return entry.reason;
     }
+    return ErrorReason::None;
 }
 
 QString reasonText(ErrorReason reason)

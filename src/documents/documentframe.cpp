@@ -26,6 +26,11 @@ FileDialogSpec saveDialog(const QString &folderKey)
     return spec;
 }
 
+namespace {
+// The program's folders: everything in them is the program's.
+constexpr const char *ProgramFolders[] = {"DB", "Templete", "Photo", "DelPhoto"};
+} // namespace
+
 bool isProgramFile(const QString &path)
 {
     QFileInfo file(path);
@@ -40,7 +45,7 @@ bool isProgramFile(const QString &path)
             QDir::cleanPath((folder.isEmpty() ? file.absolutePath() : folder) + QLatin1Char('/') + file.fileName());
     }
     // A program folder may be a link to a folder elsewhere: what lies there is the program's too.
-    for (const char *name : {"DB", "Templete", "Photo", "DelPhoto"}) {
+    for (const char *name : ProgramFolders) {
         const QString folder = QFileInfo(ProgramFolder::resolve(QLatin1String(name))).canonicalFilePath();
         if (!folder.isEmpty() && (reached == folder || reached.startsWith(folder + QLatin1Char('/'))))
             return true;
@@ -55,9 +60,10 @@ bool isProgramFile(const QString &path)
         return part.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
     // A photo file is named by the bare ID: any name in the photo folders may be one.
-    if (is(parts.first(), "DB") || is(parts.first(), "Templete") || is(parts.first(), "Photo")
-        || is(parts.first(), "DelPhoto"))
-        return true;
+    for (const char *name : ProgramFolders) {
+        if (is(parts.first(), name))
+            return true;
+    }
     return parts.size() == 1
            && (is(parts.first(), "rprint.mdb")
                || parts.first().compare(Schema::SettingsFileName, Qt::CaseInsensitive) == 0

@@ -19,6 +19,8 @@ constexpr int EmuPerTwip = 635;
 constexpr int DefaultCellMargin = 108; // twips left and right, when the table sets none
 constexpr int HeightSlack = 60;        // twips kept free of a fixed row height for the line
 
+// A metafile's own frame, for its aspect: an enhanced metafile's rclFrame, a placeable
+// metafile's bounding box. A plain metafile states none: it gets a photo's upright shape.
 QSize metafileSize(const QByteArray &bytes, PhotoStore::Metafile kind)
 {
     const auto at32 = [&bytes](int k) { return qFromLittleEndian<qint32>(bytes.constData() + k); };
@@ -93,7 +95,7 @@ bool bmpComplete(const QByteArray &b)
     if (header == 12) {
         width = le16(18);
         height = le16(20);
-        bits = b.size() >= 26 ? le16(24) : 0;
+        bits = le16(24);
     } else if (header >= 40 && b.size() >= 38) {
         width = le32(18);
         height = std::abs(qint64(le32(22)));

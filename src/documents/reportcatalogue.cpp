@@ -1,6 +1,8 @@
 #include "reportcatalogue.h"
 
 #include "officelock.h"
+#include "recommendationform.h"
+#include "summaries.h"
 
 #include "core/database.h"
 #include "core/dbrecord.h"
@@ -64,21 +66,23 @@ std::optional<QStringList> firstColumn(const QString &sql, QString *error)
 } // namespace
 
 QString reportDatabasePath() { return ProgramFolder::resolve(QStringLiteral("rprint.mdb")); }
-QString blankTemplatePath() { return ProgramFolder::resolve(QStringLiteral("Templete/sample") + DocumentSuffix); }
 
 namespace {
+inline const QString BlankTemplateName = QStringLiteral("sample.docx");
 // A report's template set aside while its rows are deleted.
 inline const QString AsidePrefix = QStringLiteral(".~del.");
 } // namespace
+
+QString blankTemplatePath() { return ProgramFolder::resolve(QStringLiteral("Templete/") + BlankTemplateName); }
 
 bool isReportFileName(const QString &name)
 {
     if (!PhotoStore::isPlainFileName(name) || name.startsWith(AsidePrefix))
         return false;
     // The template folder's names are found whatever their letters.
-    for (const QString &own : {QStringLiteral("ZJTJ"), QStringLiteral("TJZJHZ"), QStringLiteral("ZJHZPS"),
-                               QStringLiteral("sample"), OutputName.chopped(DocumentSuffix.size())}) {
-        if (name.compare(own, Qt::CaseInsensitive) == 0)
+    for (const QString &own : {documents::RecommendationTemplate, documents::RecommendedTemplate,
+                               documents::PanelTemplate, BlankTemplateName, OutputName}) {
+        if (name.compare(own.chopped(DocumentSuffix.size()), Qt::CaseInsensitive) == 0)
             return false;
     }
     return true;

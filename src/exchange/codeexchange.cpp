@@ -1,17 +1,17 @@
 #include "codeexchange.h"
 
+#include "columnkinds.h"
+
 #include "core/database.h"
 #include "core/errortext.h"
 #include "core/preparedstatements.h"
 #include "core/prompter.h"
-
-#include "waitcursor.h"
+#include "core/waitcursor.h"
 
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <cmath>
 #include <limits>
 
 namespace exchange {
@@ -115,12 +115,9 @@ public:
         while (query.next()) {
             const qint64 row = query.value(0).toLongLong();
             const QString codeKind = query.value(2).toString();
-            if (codeKind == QLatin1String("integer")) {
-                m_rowsOfCode[query.value(1).toLongLong()].append(row);
-            } else if (codeKind == QLatin1String("real")) {
-                const double code = query.value(1).toDouble();
-                if (code == std::trunc(code) && std::fabs(code) < 1e15)
-                    m_rowsOfCode[qint64(code)].append(row);
+            if (codeKind == QLatin1String("integer") || codeKind == QLatin1String("real")) {
+                if (const auto code = wholeNumber(query.value(1)))
+                    m_rowsOfCode[*code].append(row);
             }
             if (query.value(4).toString() == QLatin1String("text"))
                 setMeaning(row, query.value(3).toString());

@@ -4,7 +4,6 @@
 #include "columnkinds.h"
 #include "outcome.h"
 #include "sidedatabase.h"
-#include "waitcursor.h"
 
 #include "core/appstate.h"
 #include "core/clipid.h"
@@ -18,6 +17,7 @@
 #include "core/progress.h"
 #include "core/prompter.h"
 #include "core/schema.h"
+#include "core/waitcursor.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,6 @@
 #include "codeexchange.h"
 #include "outcome.h"
 #include "sidedatabase.h"
-#include "waitcursor.h"
 
 #include "core/database.h"
 #include "core/dbrecord.h"
@@ -14,6 +13,7 @@
 #include "core/programfolder.h"
 #include "core/progress.h"
 #include "core/prompter.h"
+#include "core/waitcursor.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,9 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-namespace exchange {
-
-// The wait cursor over the window while a long step of an exchange runs, for the guard's lifetime.
+// The wait cursor over the window while a long step runs, for the guard's lifetime.
 class WaitCursor
 {
 public:
@@ -24,5 +22,3 @@ public:
         Pause &operator=(const Pause &) = delete;
     };
 };
-
-} // namespace exchange
